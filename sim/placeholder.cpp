@@ -1,0 +1,1 @@
+namespace kemrul::sim { void placeholder() {} }

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+namespace kemrul {
+
+// How a modal box looks; the text is what matters, the kind picks the icon.
+enum class MessageKind { Plain, Information, Warning, Error };
+
+// Every message box, question and file dialog goes through this, so that tests answer
+// from a script and no window code blocks a test.
+class Prompter
+{
+public:
+    virtual ~Prompter() = default;
+    virtual void message(MessageKind kind, const QString &text) = 0;
+    // Yes/no question; true for yes.
+    virtual bool ask(const QString &text) = 0;
+    // Empty result: the operator cancelled. The filter is "description|mask".
+    virtual QString openFileName(const QString &title, const QString &filter, const QString &folder) = 0;
+    virtual QString saveFileName(const QString &title, const QString &filter, const QString &folder) = 0;
+};
+
+// The prompter in force for the process. Never null: a StderrPrompter until one is installed.
+Prompter &prompter();
+void setPrompter(Prompter *p); // nullptr restores the default
+
+// Installs a prompter for the lifetime of the guard.
+class ScopedPrompter
+{
+public:
+    explicit ScopedPrompter(Prompter &p);
+    ~ScopedPrompter();
+    ScopedPrompter(const ScopedPrompter &) = delete;
+    ScopedPrompter &operator=(const ScopedPrompter &) = delete;
+
+private:
+    Prompter *m_previous;
+};
+
+// Prints messages to standard error; questions are answered no and file dialogs cancelled.
+class StderrPrompter : public Prompter
+{
+public:
+    void message(MessageKind kind, const QString &text) override;
+    bool ask(const QString &text) override;
+    QString openFileName(const QString &title, const QString &filter, const QString &folder) override;
+    QString saveFileName(const QString &title, const QString &filter, const QString &folder) override;
+};
+
+// Records everything it is asked and answers from queues (tests).
+class RecordingPrompter : public Prompter
+{
+public:
+    struct Shown {
+        MessageKind kind;
+        QString text;
+    };
+    std::vector<Shown> messages;
+    QStringList questions;
+    std::deque<bool> answers;          // popped per question; empty queue answers no
+    std::deque<QString> fileNames;     // popped per file dialog; empty queue cancels
+    QStringList fileDialogTitles;
+
+    void message(MessageKind kind, const QString &text) override;
+    bool ask(const QString &text) override;
+    QString openFileName(const QString &title, const QString &filter, const QString &folder) override;
+    QString saveFileName(const QString &title, const QString &filter, const QString &folder) override;
+
+    QStringList texts() const;
+    void clear();
+};
+
+} // namespace kemrul

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/RunState.h"
+
+#include <QStringList>
+#include <functional>
+
+namespace kemrul {
+
+class Link;
+
+// What the engine needs from the window and the unit layer around it.
+class TransactionHost
+{
+public:
+    virtual ~TransactionHost() = default;
+    // Text of the command prefix edit, read anew for every command ("!0" by default).
+    virtual QString commandPrefix() = 0;
+    // The link in use: USB when that choice is selected in the port setup, otherwise serial.
+    // Null when there is none; every command then goes unanswered.
+    virtual Link *linkInUse() = 0;
+    // Parameter lists of the identified model, built from the controls as they are now.
+    virtual QStringList readList() { return {}; }
+    virtual QStringList writeList() { return {}; }
+    // Units with integrated drivers: store each axis's driver registers before the write list goes out.
+    virtual void storeDriversInUnit() {}
+    // A transaction ran to its end; the debug page shows the time and scrolls its reply view.
+    virtual void transactionCompleted(qint64 elapsedUs) { (void)elapsedUs; }
+};
+
+// Turns an operation word into commands, sends them one by one and collects one reply each.
+class TransactionEngine
+{
+public:
+    TransactionEngine(RunState &state, TransactionHost &host);
+
+    void RunTransaction();
+
+    QStringList CommandList;
+    QStringList ReplyList;
+    qint64 lastElapsedUs = -1; // of the last complete transaction; -1 before the first
+
+    // Waits before reading the reply to a restart over the serial link. Tests replace it.
+    std::function<void(int ms)> sleepMs;
+
+    static constexpr int RestartReplyWaitMs = 4000;
+
+    // The fixed lists of the operation-word table; "read" and "write" come from the host.
+    static QStringList fixedCommands(const QString &operation);
+
+private:
+    RunState &m_state;
+    TransactionHost &m_host;
+};
+
+} // namespace kemrul
