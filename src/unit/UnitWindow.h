@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/RunState.h"
+#include "unit/UiSteps.h"
+
+namespace kemrul {
+
+class TransactionEngine;
+
+// What the read, save, restart and factory-value flows need of the main window. The window
+// implements it; tests implement it over plain data.
+class UnitWindow
+{
+public:
+    virtual ~UnitWindow() = default;
+    virtual RunState &state() = 0;
+    virtual TransactionEngine &engine() = 0;
+    // The controls as they are now.
+    virtual ControlSnapshot snapshot() = 0;
+    // Applies the steps in order; the controls' own change handlers run between them.
+    virtual void apply(const UiSteps &steps) = 0;
+    // Runs the "check" transaction and applies its outcome (flags, profile, identity display).
+    virtual void IdentifyUnit() = 0;
+    // Index of the page shown, counting hidden pages (1 is the inputs page).
+    virtual int activePageIndex() = 0;
+    // The input-status poll timer.
+    virtual void setPollTimerEnabled(bool on) = 0;
+    // Units with integrated drivers; these arrive with the driver work.
+    virtual void ReloadDriverAxis(int axis) { (void)axis; }
+    virtual void UpdateDriverLabels() {}
+};
+
+} // namespace kemrul
