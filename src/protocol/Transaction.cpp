@@ -45,6 +45,13 @@ QStringList TransactionEngine::fixedCommands(const QString &operation)
 
 void TransactionEngine::RunTransaction()
 {
+    // The debug page shows the lists after every transaction, also one that ended early.
+    struct EndNotice
+    {
+        TransactionHost &host;
+        ~EndNotice() { host.transactionEnded(); }
+    } endNotice{m_host};
+
     CommandList.clear();
     ReplyList.clear();
 

@@ -26,6 +26,8 @@ public:
     virtual void storeDriversInUnit() {}
     // A transaction ran to its end; the debug page shows the time and scrolls its reply view.
     virtual void transactionCompleted(qint64 elapsedUs) { (void)elapsedUs; }
+    // Every transaction has ended, complete or not (after transactionCompleted when complete).
+    virtual void transactionEnded() {}
 };
 
 // Turns an operation word into commands, sends them one by one and collects one reply each.
