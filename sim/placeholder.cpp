@@ -1,1 +1,0 @@
-namespace kemrul::sim { void placeholder() {} }
