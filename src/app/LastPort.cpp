@@ -1,0 +1,103 @@
+#include "app/LastPort.h"
+
+#include "app/ActivityLog.h"
+#include "app/AppPaths.h"
+#include "app/Conversions.h"
+#include "app/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace kemrul {
+
+namespace {
+
+// A decimal number with optional blanks around it that fits 32 bits unsigned.
+std::optional<std::uint32_t> baudValue(const QString &text)
+{
+    const QString digits = text.trimmed();
+    if (digits.isEmpty())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (const QChar c : digits) {
+        if (c.unicode() < u'0' || c.unicode() > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+        if (value > 0xFFFFFFFFu)
+            return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+QString lastPortPath()
+{
+    return paths::definitionsFolder() + QStringLiteral("/lastport");
+}
+
+bool lastPortExists()
+{
+    return QFileInfo(lastPortPath()).isFile();
+}
+
+void ReadLastPort(RunState &state)
+{
+    const QString path = lastPortPath();
+    if (!QFileInfo::exists(path))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Nelze číst soubor posledního portu: ") + nativePath(path));
+    while (!file.atEnd()) {
+        QByteArray raw = file.readLine();
+        if (raw.endsWith('\n'))
+            raw.chop(1);
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        QString key;
+        QString value;
+        SplitKeyValue(QString::fromUtf8(raw), key, value);
+        // Blanks around a value (a hand-edited file) are forgiven; an empty or bad value keeps
+        // what was there, so a damaged file cannot leave the link without a name or a speed.
+        if (key == QLatin1String("PORT")) {
+            const QString name = value.trimmed();
+            if (!name.isEmpty())
+                state.PortName = name;
+        } else if (key == QLatin1String("BAUD")) {
+            if (const auto baud = baudValue(value))
+                state.BaudRate = *baud;
+        }
+    }
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Nelze číst soubor posledního portu: ") + nativePath(path));
+    file.close();
+    WriteActivityLog(QStringLiteral("LastPort Read. Port:") + state.PortName + QStringLiteral(" Baud:")
+                     + QString::number(state.BaudRate));
+}
+
+void WriteLastPort(const RunState &state)
+{
+    const QString path = lastPortPath();
+    const QByteArray content = "PORT=" + state.PortName.toUtf8() + "\r\nBAUD="
+                               + QByteArray::number(state.BaudRate) + "\r\n";
+    QSaveFile file(path);
+    const bool ok = file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+    if (!ok) {
+        file.cancelWriting();
+        throw Error(QStringLiteral("Nelze uložit soubor posledního portu: ") + nativePath(path));
+    }
+    WriteActivityLog(QStringLiteral("lastPort Write. Port:") + state.PortName + QStringLiteral(" Baud:")
+                     + QString::number(state.BaudRate));
+}
+
+} // namespace kemrul
