@@ -54,7 +54,7 @@ struct UiStep
     int index = -1;
     int row = 0;
     int column = 0;
-    QString text;
+    QString text{};
     bool flag = false;
     int colour = 0;
 
