@@ -1,0 +1,326 @@
+#include "unit/SettingsFlows.h"
+
+#include "app/ActivityLog.h"
+#include "app/Error.h"
+#include "app/Prompter.h"
+#include "protocol/Transaction.h"
+#include "unit/ReadDecoder.h"
+#include "unit/RegisterMap.h"
+#include "unit/UnitWindow.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace kemrul {
+
+namespace {
+
+constexpr OptionGroup kOptionGroups[] = {
+    {"CLKXpolarity", {"ClkX pol:rising", "ClkX pol:falling"}},
+    {"CLKYpolarity", {"ClkY pol:rising", "ClkY pol:falling"}},
+    {"CLKZpolarity", {"ClkZ pol:rising", "ClkZ pol:falling"}},
+    {"CLKApolarity", {"ClkA pol:rising", "ClkA pol:falling"}},
+    {"DIRXpolarity", {"DirX pol:rising", "DirX pol:falling"}},
+    {"DIRYpolarity", {"DirY pol:rising", "DirY pol:falling"}},
+    {"DIRZpolarity", {"DirZ pol:rising", "DirZ pol:falling"}},
+    {"DIRApolarity", {"DirA pol:rising", "DirA pol:falling"}},
+    {"RbtnSpindlePWMPolarity", {"PWM spindle pol:rising", "PWM spindle pol:falling"}},
+    {"RbtnSpindlePolarity", {"Spindle pol:rising", "Spindle pol:falling"}},
+    {"RadioPolarityInverze", {nullptr, "ClkXYZA pol:rising"}},
+    {"RadioPolarityNormal", {nullptr, "ClkXYZA pol:falling"}},
+    {"PWM", {"PWM type:linear", "PWM type:curved"}},
+    {"OUT1",
+     {"OUT1 nepouzito nebo vreteno", "OUT1 laser", "OUT1 chlazeni", "OUT1 ofuk", "OUT1 kryt stroje",
+      "OUT1 uvolneni nastroje", "OUT1 kryt nastroju", "OUT1 brzda", "OUT1 sign. INTA"}},
+    {"OUT2",
+     {"OUT2 nepouzito", "OUT2 laser", "OUT2 chlazeni", "OUT2 ofuk", "OUT2 kryt stroje", "OUT2 uvolneni nastroje",
+      "OUT2 kryt nastroju", "OUT2 brzda", "OUT2 sign. INTA"}},
+    // The tenth item has no code; it still says what was chosen.
+    {"OUT3",
+     {"OUT3 nepouzito", "OUT3 laser", "OUT3 chlazeni", "OUT3 ofuk", "OUT3 kryt stroje", "OUT3 uvolneni nastroje",
+      "OUT3 kryt nastroju", "OUT3 brzda", "OUT3 sign. INTA", "OUT3 chyba polohy"}},
+    {"AxisLink", {"Axis A = A", "Axis A = X", "Axis A = Y", "Axis A = Z"}},
+    {"RgroupComSpd", {"Com spd range:19200-115200", "Com spd range:115200-921600"}},
+    {"MpgStep", {"MPG step 0.01 - 1", "MPG step 0.001 - 0.1"}},
+    {"RadioGroup2", {"MPG type 4", "MPG type 6"}},
+    {"MpgUsage", {"MPG off", "MPG on, limits on", "MPG on, limits off"}},
+};
+
+enum class FactoryKind { Item, Text, Checked };
+
+struct FactoryValue
+{
+    const char *control;
+    FactoryKind kind;
+    int item;          // Item; Checked: 1 selected, 0 not
+    const char *text;  // Text
+};
+
+// In the order they are set; each fires the control's own change handling.
+constexpr FactoryValue kFactoryValues[] = {
+    {"OUT1", FactoryKind::Item, 2, nullptr},
+    {"DIRXpolarity", FactoryKind::Item, 0, nullptr},
+    {"CLKXpolarity", FactoryKind::Item, 0, nullptr},
+    {"OUT2", FactoryKind::Item, 3, nullptr},
+    {"DIRYpolarity", FactoryKind::Item, 0, nullptr},
+    {"CLKYpolarity", FactoryKind::Item, 0, nullptr},
+    {"OUT3", FactoryKind::Item, 7, nullptr},
+    {"DIRZpolarity", FactoryKind::Item, 0, nullptr},
+    {"CLKZpolarity", FactoryKind::Item, 0, nullptr},
+    {"PWM", FactoryKind::Item, 0, nullptr},
+    {"DIRApolarity", FactoryKind::Item, 0, nullptr},
+    {"CLKApolarity", FactoryKind::Item, 0, nullptr},
+    {"AxisLink", FactoryKind::Item, 0, nullptr},
+    {"BreakDelay", FactoryKind::Text, 0, "10"},
+    {"RadioPolarityInverze", FactoryKind::Checked, 0, nullptr},
+    {"RadioPolarityNormal", FactoryKind::Checked, 1, nullptr},
+    {"MpgUsage", FactoryKind::Item, 0, nullptr},
+    {"LoLimitX", FactoryKind::Text, 0, "0"},
+    {"LoLimitY", FactoryKind::Text, 0, "0"},
+    {"LoLimitZ", FactoryKind::Text, 0, "0"},
+    {"HiLimitX", FactoryKind::Text, 0, "1"},
+    {"HiLimitY", FactoryKind::Text, 0, "1"},
+    {"HiLimitZ", FactoryKind::Text, 0, "1"},
+    {"GearX", FactoryKind::Text, 0, "1"},
+    {"GearY", FactoryKind::Text, 0, "1"},
+    {"GearZ", FactoryKind::Text, 0, "1"},
+    {"RefSpeedX", FactoryKind::Text, 0, "1"},
+    {"RefSpeedY", FactoryKind::Text, 0, "1"},
+    {"RefSpeedZ", FactoryKind::Text, 0, "1"},
+    {"MpgMaxSpeed", FactoryKind::Text, 0, "1"},
+    {"MpgAcc", FactoryKind::Text, 0, "1"},
+    {"TimeOver", FactoryKind::Text, 0, "100"},
+    {"DefSpinSpeed", FactoryKind::Text, 0, "1"},
+};
+
+constexpr int kInputsPage = 1;
+constexpr int kBrakeDelayMax = 50;
+constexpr int kBrakeDelayMin = 0;
+
+const QString kNoPort = QStringLiteral("Není otevřen žádný port");
+
+void logExchanges(const TransactionEngine &engine)
+{
+    for (int i = 0; i < engine.ReplyList.size(); ++i)
+        WriteActivityLog(engine.CommandList.value(i) + QStringLiteral(" = ") + engine.ReplyList[i]);
+}
+
+void message(const QString &text)
+{
+    prompter().message(MessageKind::Plain, text);
+}
+
+} // namespace
+
+const OptionGroup *optionGroups()
+{
+    return kOptionGroups;
+}
+
+int optionGroupCount()
+{
+    return static_cast<int>(std::size(kOptionGroups));
+}
+
+QStringList optionGroupNames()
+{
+    QStringList names;
+    for (const auto &group : kOptionGroups)
+        names << QString::fromLatin1(group.control);
+    return names;
+}
+
+QString optionLogLine(const QString &control, int item)
+{
+    if (item < 0 || item >= static_cast<int>(std::size(kOptionGroups[0].lines)))
+        return {};
+    for (const auto &group : kOptionGroups) {
+        if (control == QLatin1String(group.control))
+            return group.lines[item] ? QString::fromUtf8(group.lines[item]) : QString();
+    }
+    return {};
+}
+
+void LogOptionChange(const RunState &state, const QString &control, int item)
+{
+    if (!state.CurrentOperation.isEmpty())
+        return;
+    const QString line = optionLogLine(control, item);
+    if (!line.isEmpty())
+        WriteActivityLog(line);
+}
+
+BrakeDelayOutcome BrakeDelayRule(const QString &text, int &brakeDelayValue, int &lastAccepted)
+{
+    BrakeDelayOutcome outcome;
+    if (text.isEmpty())
+        return outcome;
+    const WholeNumber number = ParseWholeNumber(text);
+    if (!number.whole) {
+        outcome.message = QStringLiteral("Zadávat lze jen celá čísla");
+        outcome.setText = true;
+        outcome.text = QString::number(lastAccepted);
+        return outcome;
+    }
+    int value = static_cast<int>(std::clamp<long long>(number.value, kBrakeDelayMin, kBrakeDelayMax));
+    if (number.value > kBrakeDelayMax || number.value < kBrakeDelayMin) {
+        outcome.setText = true;
+        outcome.text = QString::number(value);
+    }
+    brakeDelayValue = value;
+    lastAccepted = value;
+    return outcome;
+}
+
+UiSteps FactoryValueSteps()
+{
+    UiSteps steps;
+    for (const auto &value : kFactoryValues) {
+        const QString control = QString::fromLatin1(value.control);
+        switch (value.kind) {
+        case FactoryKind::Item:
+            steps.push_back(UiStep::selectItem(control, value.item));
+            break;
+        case FactoryKind::Text:
+            steps.push_back(UiStep::setText(control, QString::fromLatin1(value.text)));
+            break;
+        case FactoryKind::Checked:
+            steps.push_back(UiStep::setChecked(control, value.item != 0));
+            break;
+        }
+    }
+    return steps;
+}
+
+void ReadSettings(UnitWindow &window)
+{
+    RunState &state = window.state();
+    if (!state.PortOpen) {
+        WriteActivityLog(QStringLiteral("[QDX READ]:not port open"));
+        message(kNoPort);
+        return;
+    }
+    window.IdentifyUnit();
+    if (!state.UnitIdentified) {
+        WriteActivityLog(QStringLiteral("[QDX READ]:Com not OK"));
+        message(QStringLiteral("Jednotka nekomunikuje nebo není podporována"));
+        return;
+    }
+    if (window.activePageIndex() == kInputsPage)
+        window.setPollTimerEnabled(false);
+
+    state.CurrentOperation = QStringLiteral("read");
+    WriteActivityLog(QStringLiteral("[QDX READ]"));
+    TransactionEngine &engine = window.engine();
+    engine.RunTransaction();
+
+    ReadDecode decoded;
+    try {
+        DecodeReadInto(decoded, engine.ReplyList, window.snapshot(), state);
+    } catch (const Error &) {
+        // What was decoded before the fault stays on the window.
+        window.apply(decoded.steps);
+        throw;
+    }
+    window.apply(decoded.steps);
+    if (decoded.endedEarly)
+        return;
+
+    logExchanges(engine);
+
+    if (window.activePageIndex() == kInputsPage) {
+        if (state.HasMpg) {
+            window.setPollTimerEnabled(true);
+            state.CurrentOperation = QStringLiteral("stav");
+        } else {
+            state.CurrentOperation.clear();
+            return;
+        }
+    }
+
+    window.apply(NormaliseSettings(window.snapshot()));
+
+    if (state.ModelFlags.has(ModelFamily::DU76)) {
+        for (int axis = 0; axis < 4; ++axis)
+            window.ReloadDriverAxis(axis);
+        window.UpdateDriverLabels();
+    }
+
+    if (state.CurrentOperation != QLatin1String("stav"))
+        state.CurrentOperation.clear();
+}
+
+void SaveSettings(UnitWindow &window)
+{
+    RunState &state = window.state();
+    window.apply(NormaliseSettings(window.snapshot()));
+    if (!state.PortOpen) {
+        WriteActivityLog(QStringLiteral("[QDX SAVE]:no com open"));
+        message(kNoPort);
+        return;
+    }
+    window.IdentifyUnit();
+    if (!state.UnitIdentified) {
+        WriteActivityLog(QStringLiteral("[QDX SAVE]:com not OK"));
+        message(QStringLiteral("Jednotka nekomunikuje"));
+        message(QStringLiteral("Neuloženo"));
+        return;
+    }
+    WriteActivityLog(QStringLiteral("[QDX SAVE]"));
+    const bool inputsPage = window.activePageIndex() == kInputsPage;
+    if (inputsPage)
+        window.setPollTimerEnabled(false);
+
+    state.CurrentOperation = QStringLiteral("write");
+    TransactionEngine &engine = window.engine();
+    engine.RunTransaction();
+    logExchanges(engine);
+
+    // A transfer cut short by a missing reply is not a save, whatever its first reply said.
+    const bool complete = !engine.CommandList.isEmpty() && engine.ReplyList.size() == engine.CommandList.size();
+    if (!complete)
+        message(QStringLiteral("Neuloženo"));
+    else if (engine.ReplyList.first().startsWith(QLatin1Char('0')))
+        message(QStringLiteral("Uložení proběhlo v pořádku"));
+
+    if (inputsPage && state.HasMpg) {
+        window.setPollTimerEnabled(true);
+        state.CurrentOperation = QStringLiteral("stav");
+    }
+}
+
+void RestartUnit(UnitWindow &window)
+{
+    RunState &state = window.state();
+    if (!state.PortOpen) {
+        message(kNoPort);
+        WriteActivityLog(QStringLiteral("[QDX RESET]: no open port"));
+        return;
+    }
+    window.IdentifyUnit();
+    if (!state.UnitIdentified) {
+        WriteActivityLog(QStringLiteral("[QDX RESET]:Com not Ok"));
+        return;
+    }
+    WriteActivityLog(QStringLiteral("[QDX RESET]"));
+    const bool inputsPage = window.activePageIndex() == kInputsPage;
+    if (inputsPage)
+        window.setPollTimerEnabled(false);
+
+    state.CurrentOperation = QStringLiteral("reset");
+    window.engine().RunTransaction();
+
+    if (inputsPage && state.HasMpg) {
+        state.CurrentOperation = QStringLiteral("stav");
+        window.setPollTimerEnabled(true);
+    }
+}
+
+void FactoryValues(UnitWindow &window)
+{
+    WriteActivityLog(QStringLiteral("QDX FACTORY RESET"));
+    window.apply(FactoryValueSteps());
+    window.IdentifyUnit();
+}
+
+} // namespace kemrul

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/RunState.h"
+#include "unit/UiSteps.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kemrul {
+
+class UnitWindow;
+
+// "Načíst z QDX": identify, read every stored parameter into the controls, log each exchange,
+// restore the input poll, normalise, and on a unit with integrated drivers reload them.
+void ReadSettings(UnitWindow &window);
+
+// "Uložit do QDX" (BtnSend1): normalise, identify, write every setting into the unit.
+void SaveSettings(UnitWindow &window);
+
+// "Restart QDX" (reset).
+void RestartUnit(UnitWindow &window);
+
+// "Tovární nastavení" (Button1): the factory values into the controls, then IdentifyUnit.
+// Nothing is sent to the unit.
+void FactoryValues(UnitWindow &window);
+// The factory values alone, in the order they are set.
+UiSteps FactoryValueSteps();
+
+// The BreakDelay text-changed rule. `brakeDelayValue` is RunState::BrakeDelayValue,
+// `lastAccepted` the value put back after a text that is no whole number (both 0 at start).
+// The window shows `message` (when not empty) through the prompter and, when `setText` is true,
+// sets `text` into the edit, which runs the rule again to the same outcome.
+struct BrakeDelayOutcome
+{
+    bool setText = false;
+    QString text;
+    QString message;
+};
+BrakeDelayOutcome BrakeDelayRule(const QString &text, int &brakeDelayValue, int &lastAccepted);
+
+// Option groups: each change of selection writes one log line while CurrentOperation is empty.
+// Radio groups pass their item index; the lone radio buttons RadioPolarityInverze and
+// RadioPolarityNormal pass 1 when they become selected (0 gives no line).
+struct OptionGroup
+{
+    const char *control;
+    const char *lines[10]; // per item, index 0 first; nullptr: the item logs nothing
+};
+const OptionGroup *optionGroups();
+int optionGroupCount();
+QStringList optionGroupNames();
+
+// The log line of this item of this option group; empty when there is none.
+QString optionLogLine(const QString &control, int item);
+
+// Writes the item's line when CurrentOperation is empty (the option handlers call this).
+void LogOptionChange(const RunState &state, const QString &control, int item);
+
+} // namespace kemrul
