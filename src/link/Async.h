@@ -2,42 +2,89 @@
 
 #include "link/Link.h"
 
+#include <QSerialPort>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <memory>
-
-class QSerialPort;
+#include <optional>
 
 namespace kemrul {
+
+// Parity by the letter the callers pass; any other letter leaves the port's parity as it is.
+struct ParityLetter
+{
+    char letter;
+    QSerialPort::Parity parity;
+};
+
+inline constexpr std::array<ParityLetter, 5> ParityLetters{{
+    {'n', QSerialPort::NoParity},
+    {'o', QSerialPort::OddParity},
+    {'e', QSerialPort::EvenParity},
+    {'m', QSerialPort::MarkParity},
+    {'s', QSerialPort::SpaceParity},
+}};
+
+// Stop bits by a real number: the first row whose upper bound the value does not pass.
+struct StopBitRange
+{
+    double upperBound;
+    bool upperInclusive;
+    QSerialPort::StopBits stopBits;
+};
+
+inline constexpr std::array<StopBitRange, 3> StopBitRanges{{
+    {1.0, true, QSerialPort::OneStop},
+    {2.0, false, QSerialPort::OneAndHalfStop},
+    {1e308, true, QSerialPort::TwoStop},
+}};
+
+std::optional<QSerialPort::Parity> parityForLetter(char letter);
+// A value no row takes (NaN) gives one stop bit, what every caller asks for.
+QSerialPort::StopBits stopBitsForValue(double value);
+// 5..8; any other count leaves the port's data bits as they are.
+std::optional<QSerialPort::DataBits> dataBitsForCount(std::uint8_t count);
 
 // The serial link over one port with its own 256-byte receive ring. Waits in the operating
 // system for bytes (never spins) up to the same deadline a busy poll would have.
 class SerialLink : public Link
 {
 public:
+    static constexpr int RingSize = 256;
+    static constexpr int DiscardOnWrite = 256;
+    // A reply longer than this keeps its first MaxReply bytes; the rest up to the CR is dropped.
+    static constexpr int MaxReply = RingSize - 1;
+
     SerialLink();
     ~SerialLink() override;
 
     // Port name as the operator sees it ("COM3") or a device path. False only when the port
     // cannot be opened; settings the device refuses (DTR/RTS on a pseudo-terminal) are not failures.
+    // An open port is closed first.
     bool open(const QString &portName, std::int32_t baudRate, char parity, double stopBits, std::uint8_t dataBits);
     void close();
 
     LinkKind kind() const override { return LinkKind::Serial; }
     bool isOpen() const override;
+    // Drops up to 256 bytes waiting in the port (not the ring), then sends every byte.
     void write(const QByteArray &bytes) override;
+    // One reply up to a CR. Bytes taken before a time-out stay in the ring and begin the next reply.
     bool readLine(std::uint32_t timeoutMs, QByteArray &reply) override;
 
     QString devicePath() const { return m_devicePath; }
+    // The open port, for callers that need its settings (null when closed).
+    const QSerialPort *port() const { return m_port.get(); }
 
 private:
+    void store(char byte);
+    QByteArray takeRing();
+
     std::unique_ptr<QSerialPort> m_port;
     QString m_devicePath;
-    std::array<char, 256> m_ring{};
+    std::array<char, RingSize> m_ring{};
     std::uint8_t m_writePos = 0;
     std::uint8_t m_readPos = 0;
-    bool m_overlong = false; // more than 255 bytes since the last CR: the rest is dropped
 };
 
 // The module-wide link that the window, the engine and the driver dialog share.

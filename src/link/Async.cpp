@@ -1,0 +1,226 @@
+#include "link/Async.h"
+
+#include "link/PortMap.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace kemrul {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int msUntil(Clock::time_point deadline)
+{
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero())
+        return 0;
+    // Rounded up: a wait that ends a little before the deadline would only wake us for nothing.
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    return static_cast<int>(std::min<decltype(ms)>(ms, 24 * 3600 * 1000));
+}
+
+} // namespace
+
+std::optional<QSerialPort::Parity> parityForLetter(char letter)
+{
+    for (const ParityLetter &row : ParityLetters) {
+        if (row.letter == letter)
+            return row.parity;
+    }
+    return std::nullopt;
+}
+
+QSerialPort::StopBits stopBitsForValue(double value)
+{
+    for (const StopBitRange &row : StopBitRanges) {
+        if (value < row.upperBound || (row.upperInclusive && value == row.upperBound))
+            return row.stopBits;
+    }
+    if (!std::isnan(value))
+        return StopBitRanges.back().stopBits; // beyond the last bound: still "2 or more"
+    return QSerialPort::OneStop;
+}
+
+std::optional<QSerialPort::DataBits> dataBitsForCount(std::uint8_t count)
+{
+    if (count < 5 || count > 8)
+        return std::nullopt;
+    return static_cast<QSerialPort::DataBits>(count);
+}
+
+SerialLink::SerialLink() = default;
+
+SerialLink::~SerialLink()
+{
+    close();
+}
+
+bool SerialLink::open(const QString &portName, std::int32_t baudRate, char parity, double stopBits, std::uint8_t dataBits)
+{
+    close();
+    m_readPos = 0;
+    m_writePos = 0;
+
+    auto port = std::make_unique<QSerialPort>();
+    const QString path = devicePathForPort(portName);
+    port->setPortName(path);
+    // Qt takes a lock file besides the device itself: a second open of the same port fails.
+    if (!port->open(QIODevice::ReadWrite))
+        return false;
+
+    // Settings go in after the open, one by one: a device that refuses one of them (a
+    // pseudo-terminal refuses DTR/RTS, Linux refuses 1.5 stop bits) is still an open port.
+    if (baudRate > 0)
+        port->setBaudRate(baudRate);
+    if (const auto bits = dataBitsForCount(dataBits))
+        port->setDataBits(*bits);
+    if (const auto p = parityForLetter(parity))
+        port->setParity(*p);
+    port->setStopBits(stopBitsForValue(stopBits));
+    port->setFlowControl(QSerialPort::NoFlowControl);
+    port->setDataTerminalReady(false);
+    port->setRequestToSend(false);
+    port->clearError();
+
+    m_port = std::move(port);
+    m_devicePath = path;
+    return true;
+}
+
+void SerialLink::close()
+{
+    if (m_port) {
+        m_port->close();
+        m_port.reset();
+    }
+    m_devicePath.clear();
+}
+
+bool SerialLink::isOpen() const
+{
+    return m_port && m_port->isOpen();
+}
+
+void SerialLink::write(const QByteArray &bytes)
+{
+    if (!isOpen())
+        return;
+
+    // Stale bytes (a line feed after the last CR, a late reply) must not begin the next reply.
+    if (m_port->bytesAvailable() == 0)
+        m_port->waitForReadyRead(0);
+    m_port->read(std::min<qint64>(DiscardOnWrite, m_port->bytesAvailable()));
+
+    m_port->write(bytes);
+    // No event loop runs inside a transaction: push the bytes out here. The bound only keeps
+    // a stuck device from hanging the window; a frame takes milliseconds at any of our speeds.
+    const qint32 baud = std::max<qint32>(m_port->baudRate(), 300);
+    const auto budget = std::chrono::milliseconds(1000 + bytes.size() * 10 * 1000 / baud);
+    const auto deadline = Clock::now() + budget;
+    while (m_port->bytesToWrite() > 0) {
+        if (!m_port->waitForBytesWritten(std::max(msUntil(deadline), 1)) && Clock::now() >= deadline)
+            break;
+        if (m_port->error() != QSerialPort::NoError && m_port->error() != QSerialPort::TimeoutError)
+            break;
+    }
+    m_port->clearError();
+}
+
+void SerialLink::store(char byte)
+{
+    // Full at MaxReply: one more byte would bring the positions together and empty the ring.
+    if (static_cast<std::uint8_t>(m_writePos - m_readPos) == MaxReply)
+        return;
+    m_ring[m_writePos] = byte;
+    ++m_writePos;
+}
+
+QByteArray SerialLink::takeRing()
+{
+    QByteArray text;
+    text.reserve(static_cast<std::uint8_t>(m_writePos - m_readPos));
+    for (std::uint8_t i = m_readPos; i != m_writePos; ++i)
+        text.append(m_ring[i]);
+    m_readPos = m_writePos;
+    return text;
+}
+
+bool SerialLink::readLine(std::uint32_t timeoutMs, QByteArray &reply)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    if (!isOpen()) {
+        std::this_thread::sleep_until(deadline);
+        return false;
+    }
+
+    for (;;) {
+        // What is already waiting is taken before the deadline is looked at, so a waiting CR
+        // ends the read even when the time is up (and a time-out of 0 still reads once).
+        if (m_port->bytesAvailable() == 0)
+            m_port->waitForReadyRead(0);
+        char byte = 0;
+        while (m_port->getChar(&byte)) {
+            if (byte == '\r') {
+                m_port->clearError();
+                reply = takeRing();
+                return true;
+            }
+            store(byte);
+        }
+
+        if (Clock::now() >= deadline) {
+            m_port->clearError();
+            return false;
+        }
+        if (!m_port->waitForReadyRead(msUntil(deadline))
+            && m_port->error() != QSerialPort::TimeoutError) {
+            // A device that went away reports at once, every time: nap instead of spinning.
+            std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(5), deadline - Clock::now()));
+        }
+        m_port->clearError();
+    }
+}
+
+SerialLink &asyncLink()
+{
+    static SerialLink link;
+    // The port goes before the application object does, not at static destruction.
+    static const bool closedAtExit = [] {
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { asyncLink().close(); });
+        return true;
+    }();
+    (void)closedAtExit;
+    return link;
+}
+
+bool AsyncOpen(const QString &portName, std::int32_t baudRate, char parity, double stopBits, std::uint8_t dataBits)
+{
+    return asyncLink().open(portName, baudRate, parity, stopBits, dataBits);
+}
+
+void AsyncClose()
+{
+    asyncLink().close();
+}
+
+void AsyncWrite(const QString &text)
+{
+    asyncLink().write(text.toLatin1());
+}
+
+bool AsyncReadLine(std::uint32_t timeoutMs, QString &reply)
+{
+    QByteArray bytes;
+    if (!asyncLink().readLine(timeoutMs, bytes))
+        return false;
+    reply = QString::fromLatin1(bytes);
+    return true;
+}
+
+} // namespace kemrul

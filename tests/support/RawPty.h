@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace kemrul::test {
+
+// A pseudo-terminal for link tests: the code under test opens slavePath() as its serial
+// device, the test plays the unit on the master side.
+class RawPty
+{
+public:
+    RawPty();
+    ~RawPty();
+    RawPty(const RawPty &) = delete;
+    RawPty &operator=(const RawPty &) = delete;
+
+    bool ok() const { return m_master >= 0; }
+    QString slavePath() const { return m_slavePath; }
+
+    // Bytes to the device side, as a unit would send them.
+    void send(const QByteArray &bytes);
+    // Waits until bytes sent are readable on the device side (the kernel hands them over
+    // a moment after the write returns).
+    bool waitUntilDeviceReadable(int timeoutMs);
+    // What the device side wrote: reads until `count` bytes came or `timeoutMs` passed.
+    QByteArray receive(int count, int timeoutMs);
+    // Everything that arrives until the line stays quiet for `quietMs`.
+    QByteArray receiveAll(int quietMs);
+
+    // Line settings the device side applied, read through the master.
+    unsigned outputSpeed() const;
+    bool twoStopBits() const;
+
+    // The unit goes away: the device side then sees a hang-up.
+    void closeMaster();
+
+private:
+    int m_master = -1;
+    int m_slave = -1; // kept open so the line survives the link's close and reopen
+    QString m_slavePath;
+};
+
+} // namespace kemrul::test
