@@ -1,0 +1,96 @@
+// Page "Výstupy/Polarita": output functions, spindle PWM, brake delay, STEP/DIR polarities, axis A link.
+
+#include "app/ui/MainPagesParts.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace kemrul::ui::pages {
+
+namespace {
+
+QWidget *brakeDelayGroup()
+{
+    auto *box = groupBox("GrBoxBreakDelay", "Prodleva odbrždění");
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(6, 2, 6, 4);
+    layout->addWidget(label("(0-50) [0,1s] "));
+    auto *edit = new QLineEdit(QStringLiteral("0"));
+    edit->setObjectName(QStringLiteral("BreakDelay"));
+    edit->setMaxLength(2);
+    edit->setFixedWidth(40);
+    layout->addWidget(edit);
+    layout->addStretch();
+    return box;
+}
+
+QWidget *commonStepPolarity()
+{
+    auto *box = groupBox("GrBoxStepPoolPol", "STEP XYZA polarita");
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(6, 2, 6, 2);
+    auto *rising = new QRadioButton(text("Vzestupná hrana"));
+    rising->setObjectName(QStringLiteral("RadioPolarityInverze"));
+    auto *falling = new QRadioButton(text("Sestupná hrana"));
+    falling->setObjectName(QStringLiteral("RadioPolarityNormal"));
+    falling->setChecked(true);
+    layout->addWidget(rising);
+    layout->addWidget(falling);
+    return box;
+}
+
+} // namespace
+
+QWidget *buildOutputsPage()
+{
+    auto *page = new QWidget;
+    auto *columns = new QHBoxLayout(page);
+    columns->setContentsMargins(6, 6, 6, 6);
+    columns->setSpacing(10);
+
+    auto *left = new QGridLayout;
+    left->setSpacing(6);
+    left->addWidget(framed("ShOut1", optionGroup("OUT1")), 0, 0);
+    left->addWidget(framed("ShOut2", optionGroup("OUT2")), 0, 1);
+    left->addWidget(framed("ShOut3", optionGroup("OUT3")), 0, 2);
+    auto *lower = new QGridLayout;
+    lower->setSpacing(6);
+    lower->addWidget(framed("ShPwm", optionGroup("PWM")), 0, 0);
+    lower->addWidget(framed("ShBrakeDelay", brakeDelayGroup()), 0, 1);
+    lower->addWidget(framed("ShStepXYZA", commonStepPolarity()), 1, 0);
+    lower->addWidget(framed("ShAxisLink", optionGroup("AxisLink")), 1, 1);
+    left->addLayout(lower, 1, 0, 1, 3);
+    left->setRowStretch(2, 1);
+    columns->addLayout(left);
+
+    struct PolarityPair
+    {
+        const char *stepFrame, *stepGroup, *dirFrame, *dirGroup;
+    };
+    static constexpr PolarityPair Pairs[] = {
+        {"ShStepX", "CLKXpolarity", "ShDirX", "DIRXpolarity"},
+        {"ShStepY", "CLKYpolarity", "ShDirY", "DIRYpolarity"},
+        {"ShStepZ", "CLKZpolarity", "ShDirZ", "DIRZpolarity"},
+        {"ShStepA", "CLKApolarity", "ShDirA", "DIRApolarity"},
+        {"ShStepSpin", "RbtnSpindlePolarity", "ShPolSpin", "RbtnSpindlePWMPolarity"},
+    };
+    auto *right = new QGridLayout;
+    right->setSpacing(6);
+    int row = 0;
+    for (const PolarityPair &p : Pairs) {
+        right->addWidget(framed(p.stepFrame, optionGroup(p.stepGroup)), row, 0);
+        right->addWidget(framed(p.dirFrame, optionGroup(p.dirGroup)), row, 1);
+        ++row;
+    }
+    right->setRowStretch(row, 1);
+    columns->addLayout(right);
+    columns->addStretch();
+    return page;
+}
+
+} // namespace kemrul::ui::pages

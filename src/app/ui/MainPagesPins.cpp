@@ -1,0 +1,140 @@
+// Page "Piny": connector pin of every function, the spindle PWM frequency and the pin definition files.
+
+#include "app/ui/MainPagesParts.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kemrul::ui::pages {
+
+namespace {
+
+struct PinSelectorRow
+{
+    const char *name;
+    const char *caption;
+    QStringList (*items)();
+};
+
+constexpr PinSelectorRow OutputSelectors[] = {
+    {"CboxPinSpindle", "Vřeteno", outputPinItems},
+    {"CboxPinSpindlePWM", "PWM vřetene", outputPinItems},
+    {"CboxPWMfreq", "PWM frekvence", pwmFrequencyItems},
+    {"CboxPinLaser", "Laser", outputPinItems},
+    {"CboxPinCool", "Chlazení", outputPinItems},
+    {"CboxPinAirBlow", "Ofuk", outputPinItems},
+    {"CboxPinZBreake", "Brzda Z", outputPinItems},
+    {"CboxPinCoverLock", "Kryt stroje", outputPinItems},
+    {"CboxPinToolClamp", "Upnutí nástroje", outputPinItems},
+    {"CboxPinToolCover", "Kryt nástrojů", outputPinItems},
+    {"CboxPinEnable", "Povolení driverů", outputPinItems},
+    {"CboxPinChargePump", "Nabíjecí pumpa", outputPinItems},
+};
+
+constexpr PinSelectorRow InputSelectors[] = {
+    {"CboxPinRefX", "Ref X", inputPinItems},   {"CboxPinRefY", "Ref Y", inputPinItems},
+    {"CboxPinRefZ", "Ref Z", inputPinItems},   {"CboxPinRefA", "Ref A", inputPinItems},
+    {"CboxPinIn4", "Vstup 4", inputPinItems},  {"CboxPinIn5", "Vstup 5", inputPinItems},
+    {"CboxPinIn6", "Vstup 6", inputPinItems},  {"CboxPinIn7", "Vstup 7", inputPinItems},
+    {"CboxPinIn8", "Vstup 8", inputPinItems},  {"CboxPinIn9", "Vstup 9", inputPinItems},
+    {"CboxPinIn10", "Vstup 10", inputPinItems}, {"CboxPinIn11", "Vstup 11", inputPinItems},
+    {"CboxPinIn12", "Vstup 12", inputPinItems}, {"CboxPinIn13", "Vstup 13", inputPinItems},
+};
+
+QGridLayout *compactGrid(QWidget *box)
+{
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    return grid;
+}
+
+// Label and selector pairs, running down each column before the next.
+template <std::size_t N>
+QWidget *selectorGroup(const char *name, const char *caption, const PinSelectorRow (&rows)[N], int columns)
+{
+    auto *box = groupBox(name, caption);
+    QGridLayout *grid = compactGrid(box);
+    const int perColumn = int((N + columns - 1) / columns);
+    for (std::size_t i = 0; i < N; ++i) {
+        const int r = int(i) % perColumn;
+        const int c = 2 * (int(i) / perColumn);
+        grid->addWidget(label(rows[i].caption), r, c);
+        grid->addWidget(listCombo(rows[i].name, rows[i].items()), r, c + 1);
+    }
+    grid->setRowStretch(perColumn, 1);
+    return box;
+}
+
+QWidget *axisPinsGroup()
+{
+    static constexpr const char *Axes[] = {"X", "Y", "Z", "A"};
+    static constexpr const char *Steps[] = {"CboxPinClkX", "CboxPinClkY", "CboxPinClkZ", "CboxPinClkA"};
+    static constexpr const char *Directions[] = {"CboxPinDirX", "CboxPinDirY", "CboxPinDirZ", "CboxPinDirA"};
+    auto *box = groupBox("GrBoxPinOsy", "Osy");
+    QGridLayout *grid = compactGrid(box);
+    grid->addWidget(label("STEP"), 0, 1);
+    grid->addWidget(label("DIR"), 0, 2);
+    for (int axis = 0; axis < 4; ++axis) {
+        grid->addWidget(label(Axes[axis]), axis + 1, 0);
+        grid->addWidget(listCombo(Steps[axis], outputPinItems()), axis + 1, 1);
+        grid->addWidget(listCombo(Directions[axis], outputPinItems()), axis + 1, 2);
+    }
+    return box;
+}
+
+QWidget *definitionFiles()
+{
+    auto *box = groupBox("GrBoxPinDef", "Definice pinů");
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(6, 4, 6, 4);
+    auto *files = new QListWidget;
+    files->setObjectName(QStringLiteral("FLBoxDef"));
+    layout->addWidget(files);
+    auto *buttons = new QHBoxLayout;
+    auto *load = new QPushButton(text("Načíst"));
+    load->setObjectName(QStringLiteral("SPINDLEPWM"));
+    auto *save = new QPushButton(text("Uložit"));
+    save->setObjectName(QStringLiteral("SbtnSaveDef"));
+    buttons->addWidget(load);
+    buttons->addWidget(save);
+    layout->addLayout(buttons);
+    return box;
+}
+
+} // namespace
+
+QWidget *buildPinsPage()
+{
+    auto *page = new QWidget;
+    auto *columns = new QHBoxLayout(page);
+    columns->setContentsMargins(6, 6, 6, 6);
+    columns->setSpacing(8);
+
+    auto *first = new QVBoxLayout;
+    first->setSpacing(6);
+    first->addWidget(framed("ShPinOsy", axisPinsGroup()));
+    first->addWidget(definitionFiles(), 1);
+    columns->addLayout(first);
+
+    auto *second = new QVBoxLayout;
+    second->addWidget(framed("ShPinOut", selectorGroup("GrBoxPinOut", "Výstupy", OutputSelectors, 2)));
+    second->addStretch();
+    columns->addLayout(second);
+
+    auto *third = new QVBoxLayout;
+    third->addWidget(framed("ShPinIn", selectorGroup("GrBoxPinIn", "Vstupy", InputSelectors, 2)));
+    third->addStretch();
+    columns->addLayout(third);
+    columns->addStretch();
+    return page;
+}
+
+} // namespace kemrul::ui::pages

@@ -1,2 +1,0 @@
-// Keeps the window library non-empty until its first window arrives.
-namespace kemrul { void uiLibraryAnchor() {} }
