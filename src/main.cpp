@@ -1,7 +1,54 @@
-#include <QApplication>
+#include "app/ActivityLog.h"
+#include "app/AppPaths.h"
+#include "app/Prompter.h"
+#include "app/ui/Application.h"
+#include "app/ui/Help.h"
+#include "app/ui/QtPrompter.h"
+#include "app/ui/Term.h"
+
+#include <QPixmap>
+#include <QTimer>
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    kemrul::Application app(argc, argv);
+
+    // Arguments: an optional first "debug", then optionally "--screenshot PATH", which grabs the
+    // main window to a picture once the start-up sequence has run and ends the program.
+    const QStringList arguments = app.arguments().mid(1);
+    QString screenshot;
+    const int at = arguments.value(0) == QLatin1String("debug") ? 1 : 0;
+    if (arguments.value(at) == QLatin1String("--screenshot")) {
+        screenshot = arguments.value(at + 1);
+        if (screenshot.isEmpty()) {
+            std::fprintf(stderr, "--screenshot needs a file name\n");
+            return 2;
+        }
+    }
+
+    kemrul::ActivityLog log(kemrul::paths::activityLogPath());
+    kemrul::setActivityLog(&log);
+    kemrul::QtPrompter prompter;
+    kemrul::ScopedPrompter prompterInForce(prompter);
+
+    // The windows in their fixed order.
+    kemrul::TTermForm term(arguments);
+    prompter.setParentWindow(&term);
+    kemrul::TFormHelp help(&term);
+    term.setHelpWindow(&help);
+
+    term.show();
+
+    if (!screenshot.isEmpty()) {
+        QTimer::singleShot(0, &term, [&] {
+            const bool saved = term.grab().save(screenshot, "PNG");
+            if (!saved)
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(screenshot));
+            app.exit(saved ? 0 : 1);
+        });
+    }
+    const int code = app.exec();
+    kemrul::setActivityLog(nullptr);
+    return code;
 }

@@ -1,0 +1,75 @@
+#include "app/ui/QtPrompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace kemrul {
+
+namespace {
+
+QString title()
+{
+    return QGuiApplication::applicationDisplayName();
+}
+
+struct KindIcon
+{
+    MessageKind kind;
+    QMessageBox::Icon icon;
+};
+
+constexpr KindIcon kKindIcons[] = {
+    {MessageKind::Plain, QMessageBox::NoIcon},
+    {MessageKind::Information, QMessageBox::Information},
+    {MessageKind::Warning, QMessageBox::Warning},
+    {MessageKind::Error, QMessageBox::Critical},
+};
+
+QMessageBox::Icon iconFor(MessageKind kind)
+{
+    for (const auto &row : kKindIcons)
+        if (row.kind == kind)
+            return row.icon;
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+QString qtFileFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString masks = parts[i + 1];
+        masks.replace(QLatin1Char(';'), QLatin1Char(' '));
+        entries << parts[i] + QStringLiteral(" (") + masks.simplified() + QLatin1Char(')');
+    }
+    if (entries.isEmpty() && !filter.isEmpty())
+        entries << filter; // a bare mask
+    return entries.join(QStringLiteral(";;"));
+}
+
+void QtPrompter::message(MessageKind kind, const QString &text)
+{
+    QMessageBox box(iconFor(kind), title(), text, QMessageBox::Ok, m_parent);
+    box.exec();
+}
+
+bool QtPrompter::ask(const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString QtPrompter::openFileName(const QString &dialogTitle, const QString &filter, const QString &folder)
+{
+    return QFileDialog::getOpenFileName(m_parent, dialogTitle, folder, qtFileFilter(filter));
+}
+
+QString QtPrompter::saveFileName(const QString &dialogTitle, const QString &filter, const QString &folder)
+{
+    return QFileDialog::getSaveFileName(m_parent, dialogTitle, folder, qtFileFilter(filter));
+}
+
+} // namespace kemrul

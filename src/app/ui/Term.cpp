@@ -1,0 +1,608 @@
+#include "app/ui/Term.h"
+
+#include "app/ActivityLog.h"
+#include "app/AppPaths.h"
+#include "app/LastPort.h"
+#include "app/Prompter.h"
+#include "app/ui/ControlAccess.h"
+#include "app/ui/Help.h"
+#include "app/ui/MainPages.h"
+#include "app/ui/RadioGroup.h"
+#include "app/ui/UnitPictures.h"
+#include "link/Async.h"
+#include "unit/Identification.h"
+#include "unit/InputStatus.h"
+#include "unit/RegisterMap.h"
+#include "unit/SettingsFlows.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kemrul {
+
+namespace {
+
+constexpr int ClientWidth = 879;
+constexpr int ClientHeight = 483;
+constexpr int PollIntervalMs = 100;
+constexpr int InputsPageIndex = 1;
+
+struct BottomButton
+{
+    const char *name;
+    const char *caption;
+    const char *hint;
+    QPushButton *TTermForm::*member;
+};
+
+// The buttons below the pages, in two rows of three.
+const BottomButton kBottomButtons[] = {
+    {"reset", "Restart QDX", "Zresetuje jednotku", &TTermForm::reset},
+    {"ReadCFG", "z PELMAR", "Načte parametry pro MPG z konfigurace Pelmar", &TTermForm::ReadCFG},
+    {"ReadSetting", "Načíst z QDX   ", "Načte nastavení uložené v jednotce", &TTermForm::ReadSetting},
+    {"BtnSend1", "Uložit do QDX", "Uloží nastavení do jednotky", &TTermForm::BtnSend1},
+    {"Button1", "Tovární nastavení", "Tovární nastavení jednotky", &TTermForm::Button1},
+    {"btexit", "Konec", "Ukončí program", &TTermForm::btexit},
+};
+
+struct FileList
+{
+    const char *name;
+    const char *mask;
+};
+
+const FileList kFileLists[] = {
+    {"FLBoxDef", "*.pindef"},
+    {"FLBoxMach", "*.machdef"},
+};
+
+// Enabled in debug mode only.
+const char *const kDebugUnlocked[] = {"LoLimitX", "LoLimitY", "LoLimitZ"};
+const char *const kStartDescriptions[] = {"in3descp", "in4descp", "in5descp", "in6descp", "in7descp"};
+
+// Window actions the core may ask for by name, between its other steps.
+struct WindowAction
+{
+    const char *name;
+    UiSteps (*steps)(TTermForm &w);
+};
+
+int selectedItem(TTermForm &w, const char *name)
+{
+    if (auto *combo = w.control<QComboBox>(QLatin1String(name)))
+        return combo->currentIndex();
+    return w.snapshot().item(QLatin1String(name));
+}
+
+const WindowAction kWindowActions[] = {
+    {"MarkStartInput", [](TTermForm &w) { return MarkStartInput(selectedItem(w, "StartNum")); }},
+    {"ApplyMpgUsage", [](TTermForm &w) { return ApplyMpgUsage(selectedItem(w, "MpgUsage"), w.state().DebugMode); }},
+    {"EnableMpgGroup", [](TTermForm &w) { return EnableMpgGroup(w.state().DebugMode); }},
+    {"DisableMpgGroup", [](TTermForm &) { return DisableMpgGroup(); }},
+    {"UpdateDriverLabels", [](TTermForm &w) { w.UpdateDriverLabels(); return UiSteps{}; }},
+};
+
+QString plainText(QWidget *w)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(w))
+        return edit->text();
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        return combo->currentText();
+    if (auto *label = qobject_cast<QLabel *>(w))
+        return label->text();
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+        return memo->toPlainText();
+    if (auto *memo = qobject_cast<QTextEdit *>(w))
+        return memo->toPlainText();
+    if (auto *button = qobject_cast<QAbstractButton *>(w))
+        return button->text();
+    return {};
+}
+
+void setPlainText(QWidget *w, const QString &text)
+{
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+        memo->setPlainText(text);
+    else if (auto *memo = qobject_cast<QTextEdit *>(w))
+        memo->setPlainText(text);
+    else if (auto *label = qobject_cast<QLabel *>(w))
+        label->setText(text);
+    else if (auto *edit = qobject_cast<QLineEdit *>(w))
+        edit->setText(text);
+}
+
+QScrollBar *verticalBarOf(QWidget *w)
+{
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(w))
+        return area->verticalScrollBar();
+    return nullptr;
+}
+
+} // namespace
+
+const QString TTermForm::NoUnitTitle = QStringLiteral("Kemrul config v3.7 - Žádná jednotka");
+
+TTermForm::TTermForm(const QStringList &arguments, QWidget *parent)
+    : QMainWindow(parent), m_arguments(arguments), m_engine(m_state, *this)
+{
+    setObjectName(QStringLiteral("TermForm"));
+    buildWindow();
+    FormCreate();
+}
+
+TTermForm::~TTermForm() = default;
+
+QWidget *TTermForm::findNamedControl(const QString &name) const
+{
+    return ui::findControl(const_cast<TTermForm *>(this), name);
+}
+
+void TTermForm::buildWindow()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(ClientWidth, ClientHeight);
+    setCentralWidget(client);
+
+    PageControl = new QTabWidget(client);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    ui::buildMainPages(PageControl);
+    if (auto *drivers = control(QStringLiteral("TabSheetDrivers")))
+        PageControl->setCurrentWidget(drivers);
+
+    auto *identity = new QGridLayout;
+    identity->setHorizontalSpacing(8);
+    identity->setVerticalSpacing(2);
+    identity->setAlignment(Qt::AlignVCenter);
+    auto addIdentity = [&](int column, const char *caption, const char *name, int width) {
+        auto *label = new QLabel(QString::fromUtf8(caption), client);
+        auto *edit = new QLineEdit(client);
+        edit->setObjectName(QLatin1String(name));
+        edit->setEnabled(false);
+        edit->setFixedWidth(width);
+        label->setBuddy(edit);
+        identity->addWidget(label, 0, column);
+        identity->addWidget(edit, 1, column);
+        return edit;
+    };
+    EditVerKt = addIdentity(0, "Jednotka", "EditVerKt", 190);
+    EditKtID = addIdentity(1, "ID jednotky", "EditKtID", 100);
+
+    PanelUnitImg = ui::buildUnitPicturePanel(client);
+
+    auto *buttons = new QGridLayout;
+    buttons->setSpacing(6);
+    int i = 0;
+    for (const auto &b : kBottomButtons) {
+        auto *button = new QPushButton(QString::fromUtf8(b.caption), client);
+        button->setObjectName(QLatin1String(b.name));
+        button->setToolTip(QString::fromUtf8(b.hint));
+        button->setFixedSize(118, 30);
+        this->*(b.member) = button;
+        buttons->addWidget(button, i / 3, i % 3);
+        ++i;
+    }
+
+    auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(8, 0, 8, 0);
+    bottom->addLayout(identity);
+    bottom->addSpacing(12);
+    bottom->addWidget(PanelUnitImg);
+    bottom->addStretch(1);
+    bottom->addLayout(buttons);
+
+    auto *column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 4);
+    column->setSpacing(4);
+    PageControl->setFixedHeight(ui::PageControlHeight);
+    column->addWidget(PageControl);
+    column->addStretch(1);
+    column->addLayout(bottom);
+    column->addStretch(1);
+
+    PortMnu = menuBar()->addAction(QStringLiteral("Port"));
+    PortMnu->setObjectName(QStringLiteral("PortMnu"));
+    HelpMnu = menuBar()->addAction(QStringLiteral("Help"));
+    HelpMnu->setObjectName(QStringLiteral("HelpMnu"));
+
+    Tim = new QTimer(this);
+    Tim->setObjectName(QStringLiteral("Tim"));
+    Tim->setInterval(PollIntervalMs);
+
+    connect(btexit, &QPushButton::clicked, this, &TTermForm::btexitClick);
+    connect(ReadSetting, &QPushButton::clicked, this, &TTermForm::ReadSettingClick);
+    connect(BtnSend1, &QPushButton::clicked, this, [this] { SaveSettings(*this); });
+    connect(reset, &QPushButton::clicked, this, [this] { RestartUnit(*this); });
+    connect(Button1, &QPushButton::clicked, this, [this] { FactoryValues(*this); });
+    connect(PortMnu, &QAction::triggered, this, &TTermForm::PortMnuClick);
+    connect(HelpMnu, &QAction::triggered, this, &TTermForm::HelpMnuClick);
+    connect(Tim, &QTimer::timeout, this, &TTermForm::TimTimer);
+    connect(PageControl, &QTabWidget::currentChanged, this, &TTermForm::PageControlChange);
+    connectDebugPage();
+    connectSettingsControls();
+
+    // Fixed size: single border, no maximise.
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    adjustSize();
+    setFixedSize(sizeHint());
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TTermForm::connectDebugPage()
+{
+    if (auto *posuvnik = control<QScrollBar>(QStringLiteral("posuvnik"))) {
+        // Only the operator's scrolling counts, not positions set by the program.
+        connect(posuvnik, &QAbstractSlider::actionTriggered, this,
+                [this, posuvnik](int) { posuvnikScroll(posuvnik->sliderPosition()); });
+    }
+    for (const auto &b : DebugModelButtons) {
+        auto *button = control<QAbstractButton>(QLatin1String(b.button));
+        if (!button)
+            continue;
+        const Model model = b.model;
+        connect(button, &QAbstractButton::clicked, this, [this, model] { apply(ApplyModelProfile(model, m_state)); });
+    }
+}
+
+void TTermForm::connectSettingsControls()
+{
+    // Option groups log their new item, whoever changed it; MPG usage first applies its rules.
+    for (const QString &name : optionGroupNames()) {
+        if (auto *group = qobject_cast<ui::RadioGroup *>(control(name))) {
+            const bool mpgUsage = name == QLatin1String("MpgUsage");
+            connect(group, &ui::RadioGroup::clicked, this, [this, group, name, mpgUsage] {
+                if (mpgUsage)
+                    apply(ApplyMpgUsage(group->itemIndex(), m_state.DebugMode));
+                LogOptionChange(m_state, name, group->itemIndex());
+            });
+        } else if (auto *button = qobject_cast<QAbstractButton *>(control(name))) {
+            connect(button, &QAbstractButton::toggled, this, [this, name](bool on) {
+                if (on)
+                    LogOptionChange(m_state, name, 1);
+            });
+        }
+    }
+    if (auto *startNum = control<QComboBox>(QStringLiteral("StartNum"))) {
+        connect(startNum, &QComboBox::currentIndexChanged, this,
+                [this](int item) { apply(MarkStartInput(item)); });
+    }
+    if (auto *brakeDelay = control<QLineEdit>(QStringLiteral("BreakDelay"))) {
+        connect(brakeDelay, &QLineEdit::textChanged, this, [this, brakeDelay](const QString &text) {
+            const BrakeDelayOutcome outcome = BrakeDelayRule(text, m_state.BrakeDelayValue, m_lastBrakeDelay);
+            if (!outcome.message.isEmpty())
+                prompter().message(MessageKind::Warning, outcome.message);
+            if (outcome.setText)
+                brakeDelay->setText(outcome.text);
+        });
+    }
+}
+
+void TTermForm::FormCreate()
+{
+    setWindowTitle(NoUnitTitle);
+    m_state.PortOpen = false;
+    if (ActivityLog *log = activityLog())
+        log->startRun();
+    m_engine.CommandList.clear();
+    fillFileLists();
+    WriteActivityLog(QStringLiteral("KemrulConfig start"));
+}
+
+void TTermForm::fillFileLists()
+{
+    if (!paths::ensureDefinitionsFolder())
+        return;
+    const QDir folder(paths::definitionsFolder());
+    for (const auto &list : kFileLists) {
+        auto *box = control<QListWidget>(QLatin1String(list.name));
+        if (!box)
+            continue;
+        box->clear();
+        box->addItems(folder.entryList({QLatin1String(list.mask)}, QDir::Files, QDir::Name));
+    }
+}
+
+void TTermForm::setSetupDialog(QDialog *setup)
+{
+    m_setup = setup;
+}
+
+void TTermForm::setHelpWindow(TFormHelp *help)
+{
+    m_help = help;
+}
+
+void TTermForm::setSearchDialog(QDialog *search)
+{
+    m_search = search;
+}
+
+void TTermForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_startUpDone && !event->spontaneous())
+        runStartUp();
+}
+
+void TTermForm::runStartUp()
+{
+    if (m_startUpDone)
+        return;
+    m_startUpDone = true;
+
+    auto *debugPage = control(QStringLiteral("debug"));
+    const int debugIndex = debugPage ? PageControl->indexOf(debugPage) : -1;
+    if (debugIndex >= 0)
+        PageControl->setTabVisible(debugIndex, false);
+
+    m_state.PortName = QStringLiteral("COM1");
+    m_state.BaudRate = 115200;
+    if (m_setup) {
+        if (auto *rate = m_setup->findChild<QAbstractButton *>(QStringLiteral("RBtn115200")))
+            rate->setChecked(true);
+    }
+    m_state.ReplyTimeoutMs = 50;
+    if (auto *posuvnik = control<QScrollBar>(QStringLiteral("posuvnik")))
+        posuvnik->setValue(posuvnik->maximum());
+    m_state.ReplyReading = true;
+    m_state.PolarityBits = {};
+    m_state.ModelFlags.clear();
+
+    if (m_arguments.value(0) == QLatin1String("debug")) {
+        m_state.DebugMode = true;
+        if (debugIndex >= 0)
+            PageControl->setTabVisible(debugIndex, true);
+        for (const char *name : kDebugUnlocked)
+            if (auto *w = control(QLatin1String(name)))
+                w->setEnabled(true);
+    }
+
+    apply({UiStep::selectItem(QStringLiteral("MpgUsage"), 0)});
+    if (auto *grid = control<QTableWidget>(QStringLiteral("StrGridVstupy")))
+        ui::setUpInputGrid(grid);
+    for (const char *name : kStartDescriptions)
+        apply({UiStep::setText(QLatin1String(name), QString())});
+
+    if (lastPortExists())
+        ReadLastPort(m_state);
+    if (m_state.PortName != QLatin1String("USB"))
+        AsyncOpen(m_state.PortName, static_cast<std::int32_t>(m_state.BaudRate), 'n', 1, 8);
+    m_state.PortOpen = true;
+    IdentifyUnit();
+
+    if (!m_state.UnitIdentified) {
+        AsyncClose();
+        if (m_search)
+            m_search->exec();
+    }
+    if (m_state.UnitIdentified) {
+        ReadSettingClick();
+        WriteLastPort(m_state);
+    }
+    setWindowTitle(QStringLiteral("Kemrul config v2.3-") + m_state.PortName + QStringLiteral(" - ")
+                   + QString::number(m_state.BaudRate));
+}
+
+ControlSnapshot TTermForm::snapshot()
+{
+    return ui::gatherSnapshot(this);
+}
+
+void TTermForm::apply(const UiSteps &steps)
+{
+    for (const UiStep &step : steps) {
+        switch (step.kind) {
+        case UiStep::Kind::Log:
+            WriteActivityLog(step.text);
+            break;
+        case UiStep::Kind::LogControlText:
+            WriteActivityLog(step.text + plainText(control(step.control)));
+            break;
+        case UiStep::Kind::Call:
+            runAction(step.text);
+            break;
+        default:
+            ui::applyControlStep(this, step);
+            break;
+        }
+    }
+}
+
+void TTermForm::runAction(const QString &action)
+{
+    for (const auto &a : kWindowActions) {
+        if (action == QLatin1String(a.name)) {
+            apply(a.steps(*this));
+            return;
+        }
+    }
+    qWarning("Unknown window action %s", qPrintable(action));
+}
+
+void TTermForm::IdentifyUnit()
+{
+    if (m_state.PortOpen) {
+        m_state.CurrentOperation = QStringLiteral("check");
+        m_engine.RunTransaction();
+        apply(identifyFromReplies(m_engine.ReplyList, m_state));
+    }
+    apply(identityDisplay(m_engine.ReplyList, m_state));
+}
+
+int TTermForm::activePageIndex()
+{
+    return PageControl->currentIndex();
+}
+
+void TTermForm::setPollTimerEnabled(bool on)
+{
+    if (on)
+        Tim->start();
+    else
+        Tim->stop();
+}
+
+QString TTermForm::commandPrefix()
+{
+    if (auto *prefix = control<QLineEdit>(QStringLiteral("EditPrefix")))
+        return prefix->text();
+    return QStringLiteral("!0");
+}
+
+bool TTermForm::usbSelected() const
+{
+    if (!m_setup)
+        return false;
+    auto *usb = m_setup->findChild<QAbstractButton *>(QStringLiteral("RBtnUSB"));
+    return usb && usb->isChecked();
+}
+
+Link *TTermForm::linkInUse()
+{
+    if (usbSelected())
+        return nullptr;
+    return &asyncLink();
+}
+
+QStringList TTermForm::readList()
+{
+    return BuildReadList(m_state);
+}
+
+QStringList TTermForm::writeList()
+{
+    return BuildWriteList(snapshot(), m_state);
+}
+
+void TTermForm::transactionCompleted(qint64 elapsedUs)
+{
+    if (auto *label = control<QLabel>(QStringLiteral("LbTime1")))
+        label->setText(QString::number(elapsedUs) + QStringLiteral("us"));
+    showTransactionLists();
+    if (QScrollBar *bar = verticalBarOf(control(QStringLiteral("MemoRec"))))
+        bar->setValue(bar->maximum());
+}
+
+void TTermForm::transactionEnded()
+{
+    showTransactionLists();
+}
+
+void TTermForm::showTransactionLists()
+{
+    const QString commands = m_engine.CommandList.join(QLatin1Char('\n'));
+    const QString replies = m_engine.ReplyList.join(QLatin1Char('\n'));
+    if (auto *memo = control(QStringLiteral("MemoMakro1")); memo && plainText(memo) != commands)
+        setPlainText(memo, commands);
+    if (auto *memo = control(QStringLiteral("MemoRec")); memo && plainText(memo) != replies)
+        setPlainText(memo, replies);
+}
+
+std::uint16_t TTermForm::ReadInputStatus()
+{
+    m_engine.RunTransaction();
+    const std::uint16_t value = decodeInputStatus(m_engine.ReplyList);
+    apply(inputStatusSteps(value));
+    return value;
+}
+
+void TTermForm::TimTimer()
+{
+    if (!m_state.HasMpg)
+        return;
+    ReadInputStatus();
+}
+
+void TTermForm::PageControlChange(int index)
+{
+    if (!m_state.HasMpg)
+        return;
+    if (index == InputsPageIndex) {
+        Tim->start();
+        m_state.CurrentOperation = QStringLiteral("stav");
+    } else {
+        Tim->stop();
+    }
+}
+
+void TTermForm::closeLink()
+{
+    if (!m_state.PortOpen)
+        return;
+    if (usbSelected())
+        return; // the USB link arrives with its layer
+    AsyncClose();
+}
+
+void TTermForm::closeEvent(QCloseEvent *event)
+{
+    closeLink();
+    event->accept();
+}
+
+void TTermForm::btexitClick()
+{
+    closeLink();
+    WriteActivityLog(QStringLiteral("Kemrul config end"));
+    QCoreApplication::quit();
+}
+
+void TTermForm::PortMnuClick()
+{
+    if (m_setup)
+        m_setup->exec();
+    IdentifyUnit();
+}
+
+void TTermForm::HelpMnuClick()
+{
+    if (m_help)
+        m_help->exec();
+}
+
+void TTermForm::ReadSettingClick()
+{
+    ReadSettings(*this);
+}
+
+void TTermForm::posuvnikScroll(int position)
+{
+    auto *posuvnik = control<QScrollBar>(QStringLiteral("posuvnik"));
+    if (!posuvnik)
+        return;
+    const int lines = m_engine.CommandList.size();
+    posuvnik->setMaximum(lines >= 15 ? lines - 14 : 1);
+    const auto action = position > m_scrollPosition   ? QAbstractSlider::SliderSingleStepAdd
+                        : position < m_scrollPosition ? QAbstractSlider::SliderSingleStepSub
+                                                      : QAbstractSlider::SliderNoAction;
+    if (action != QAbstractSlider::SliderNoAction) {
+        for (const char *view : {"MemoMakro1", "MemoRec"})
+            if (QScrollBar *bar = verticalBarOf(control(QLatin1String(view))))
+                bar->triggerAction(action);
+    }
+    m_scrollPosition = position;
+}
+
+} // namespace kemrul

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "app/RunState.h"
+#include "protocol/Transaction.h"
+#include "unit/UnitWindow.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <cstdint>
+
+class QAction;
+class QDialog;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QTabWidget;
+class QTimer;
+class QWidget;
+
+namespace kemrul {
+
+class TFormHelp;
+
+// The main window. It owns the run-time values and every control that shows a parameter;
+// it gathers the controls for the core and applies what the core returns.
+class TTermForm : public QMainWindow, public UnitWindow, public TransactionHost
+{
+    Q_OBJECT
+public:
+    // `arguments` are the command-line arguments after the program name.
+    explicit TTermForm(const QStringList &arguments, QWidget *parent = nullptr);
+    ~TTermForm() override;
+
+    // The other windows, created after this one; the window works without them.
+    void setSetupDialog(QDialog *setup);
+    void setHelpWindow(TFormHelp *help);
+    void setSearchDialog(QDialog *search);
+    QDialog *setupDialog() const { return m_setup; }
+
+    // The start-up sequence, run once when the window is first shown (or directly by a test).
+    void runStartUp();
+    bool startUpDone() const { return m_startUpDone; }
+
+    // UnitWindow
+    RunState &state() override { return m_state; }
+    TransactionEngine &engine() override { return m_engine; }
+    ControlSnapshot snapshot() override;
+    void apply(const UiSteps &steps) override;
+    void IdentifyUnit() override;
+    int activePageIndex() override;
+    void setPollTimerEnabled(bool on) override;
+
+    // TransactionHost
+    QString commandPrefix() override;
+    Link *linkInUse() override;
+    QStringList readList() override;
+    QStringList writeList() override;
+    void transactionCompleted(qint64 elapsedUs) override;
+    void transactionEnded() override;
+
+    // Runs the "stav" transaction and shows the inputs in the "Stav" column.
+    std::uint16_t ReadInputStatus();
+    // Whether the port setup dialog has the USB link selected.
+    bool usbSelected() const;
+
+    // Named controls: the component names of the operator documentation.
+    template <typename T = QWidget>
+    T *control(const QString &name) const { return qobject_cast<T *>(findNamedControl(name)); }
+
+    QTabWidget *PageControl = nullptr;
+    QLineEdit *EditVerKt = nullptr;
+    QLineEdit *EditKtID = nullptr;
+    QWidget *PanelUnitImg = nullptr;
+    QPushButton *reset = nullptr;
+    QPushButton *ReadCFG = nullptr;
+    QPushButton *ReadSetting = nullptr;
+    QPushButton *BtnSend1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *btexit = nullptr;
+    QAction *PortMnu = nullptr;
+    QAction *HelpMnu = nullptr;
+    QTimer *Tim = nullptr;
+
+    static const QString NoUnitTitle;
+
+public slots:
+    void btexitClick();
+    void TimTimer();
+    void PageControlChange(int index);
+    void PortMnuClick();
+    void HelpMnuClick();
+    void posuvnikScroll(int position);
+    void ReadSettingClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QWidget *findNamedControl(const QString &name) const;
+    void FormCreate();
+    void buildWindow();
+    void connectDebugPage();
+    void connectSettingsControls();
+    void closeLink();
+    void fillFileLists();
+    void runAction(const QString &action);
+    void showTransactionLists();
+
+    QStringList m_arguments;
+    RunState m_state;
+    TransactionEngine m_engine;
+    QPointer<QDialog> m_setup;
+    QPointer<TFormHelp> m_help;
+    QPointer<QDialog> m_search;
+    bool m_startUpDone = false;
+    int m_scrollPosition = 0; // last position of posuvnik seen by its handler
+    int m_lastBrakeDelay = 0; // put back when BreakDelay gets a text that is no whole number
+};
+
+} // namespace kemrul
