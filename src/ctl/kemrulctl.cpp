@@ -1,2 +1,156 @@
-// Command-line transactions against a unit; filled in with the engine's front end.
-int main() { return 0; }
+// kemrulctl: one transaction with a unit from the command line, without windows.
+#include "app/Error.h"
+#include "app/RunState.h"
+#include "ctl/CtlHost.h"
+#include "link/Async.h"
+#include "link/PortMap.h"
+#include "protocol/Transaction.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <exception>
+#include <limits>
+
+namespace {
+
+using kemrul::TransactionEngine;
+
+enum Exit { Answered = 0, NoReply = 1, UsageError = 2 };
+
+void printTo(FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+int usageError(const QCommandLineParser &parser, const QString &what)
+{
+    printTo(stderr, QStringLiteral("kemrulctl: %1\n\n%2").arg(what, parser.helpText()));
+    return UsageError;
+}
+
+// A whole decimal number in [low, high]; false for anything else (signs, blanks, hex).
+bool decimal(const QString &text, quint64 low, quint64 high, quint64 &value)
+{
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    bool ok = false;
+    value = text.toULongLong(&ok);
+    return ok && !text.isEmpty() && value >= low && value <= high;
+}
+
+QString fixedWords()
+{
+    return TransactionEngine::fixedOperationWords().join(QStringLiteral(", "));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kemrulctl"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KEMRUL_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Runs one transaction with a unit on a serial port and prints each command with its reply.\n"
+                       "Exit status: 0 every command answered, 1 a reply missing or the port not opened, "
+                       "2 usage error."));
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port name COM1..COM8 or a device path."),
+                                        QStringLiteral("COMn"), QStringLiteral("COM1"));
+    const QCommandLineOption baudOption(QStringLiteral("baud"), QStringLiteral("Line speed."), QStringLiteral("N"),
+                                        QStringLiteral("115200"));
+    const QCommandLineOption prefixOption(QStringLiteral("prefix"), QStringLiteral("Command prefix (\"!\" + unit address)."),
+                                          QStringLiteral("TEXT"), QStringLiteral("!0"));
+    const QCommandLineOption timeoutOption(QStringLiteral("timeout"), QStringLiteral("Time allowed for each reply."),
+                                           QStringLiteral("MS"), QStringLiteral("50"));
+    parser.addOptions({portOption, baudOption, prefixOption, timeoutOption});
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("transact"), QStringLiteral("The only action: run one transaction."));
+    parser.addPositionalArgument(QStringLiteral("WORD"), QStringLiteral("Operation word: %1.").arg(fixedWords()));
+
+    if (!parser.parse(app.arguments()))
+        return usageError(parser, parser.errorText());
+    if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
+        printTo(stdout, parser.helpText());
+        return Answered;
+    }
+    if (parser.isSet(versionOption)) {
+        printTo(stdout, QStringLiteral("kemrulctl %1\n").arg(QCoreApplication::applicationVersion()));
+        return Answered;
+    }
+
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 2 || args[0] != QLatin1String("transact"))
+        return usageError(parser, QStringLiteral("expected: transact WORD"));
+    const QString word = args[1];
+
+    quint64 baud = 0;
+    quint64 timeoutMs = 0;
+    const QString port = parser.value(portOption);
+    const QString prefix = parser.value(prefixOption);
+    if (port.isEmpty())
+        return usageError(parser, QStringLiteral("--port needs a name"));
+    if (!decimal(parser.value(baudOption), 1, std::numeric_limits<std::int32_t>::max(), baud))
+        return usageError(parser, QStringLiteral("--baud: not a line speed: '%1'").arg(parser.value(baudOption)));
+    if (!decimal(parser.value(timeoutOption), 0, std::numeric_limits<std::uint32_t>::max(), timeoutMs))
+        return usageError(parser, QStringLiteral("--timeout: not a number of milliseconds: '%1'").arg(parser.value(timeoutOption)));
+    for (QChar c : prefix) {
+        if (c.unicode() > 0xFF)
+            return usageError(parser, QStringLiteral("--prefix: only Latin-1 characters go on the wire"));
+    }
+
+    if (kemrul::ctl::CtlHost::needsControls(word)) {
+        printTo(stderr, QStringLiteral("kemrulctl: \"%1\" is not available yet: its command list is built from the "
+                                       "parameter register map, which the command line cannot reach so far.\n")
+                            .arg(word));
+        return UsageError;
+    }
+    if (TransactionEngine::fixedCommands(word).isEmpty())
+        return usageError(parser, QStringLiteral("unknown operation word '%1' (known: %2)").arg(word, fixedWords()));
+
+    try {
+        if (!kemrul::AsyncOpen(port, static_cast<std::int32_t>(baud), 'n', 1, 8)) {
+            printTo(stderr, QStringLiteral("kemrulctl: cannot open %1 (%2)\n").arg(port, kemrul::devicePathForPort(port)));
+            return NoReply;
+        }
+
+        kemrul::RunState state;
+        state.PortName = port;
+        state.BaudRate = static_cast<std::uint32_t>(baud);
+        state.PortOpen = true;
+        state.ReplyTimeoutMs = static_cast<std::uint32_t>(timeoutMs);
+        state.CurrentOperation = word;
+
+        kemrul::ctl::CtlHost host(prefix, &kemrul::asyncLink());
+        TransactionEngine engine(state, host);
+        engine.RunTransaction();
+        kemrul::AsyncClose();
+
+        for (int i = 0; i < engine.ReplyList.size(); ++i)
+            printTo(stdout, QStringLiteral("%1 = %2\n").arg(engine.CommandList[i], engine.ReplyList[i]));
+        if (engine.ReplyList.size() < engine.CommandList.size()) {
+            const int missing = static_cast<int>(engine.ReplyList.size());
+            printTo(stderr, QStringLiteral("kemrulctl: no reply to \"%1\" (command %2 of %3) within %4 ms on %5\n")
+                                .arg(engine.CommandList[missing])
+                                .arg(missing + 1)
+                                .arg(engine.CommandList.size())
+                                .arg(timeoutMs)
+                                .arg(port));
+            return NoReply;
+        }
+        printTo(stdout, QStringLiteral("time: %1us\n").arg(engine.lastElapsedUs));
+        return Answered;
+    } catch (const kemrul::Error &e) {
+        printTo(stderr, QStringLiteral("kemrulctl: %1\n").arg(e.text()));
+    } catch (const std::exception &e) {
+        printTo(stderr, QStringLiteral("kemrulctl: %1\n").arg(QString::fromLocal8Bit(e.what())));
+    }
+    return NoReply;
+}

@@ -43,6 +43,14 @@ QStringList TransactionEngine::fixedCommands(const QString &operation)
     return list;
 }
 
+QStringList TransactionEngine::fixedOperationWords()
+{
+    QStringList words;
+    for (const auto &row : kOperationTable)
+        words << QString::fromLatin1(row.word);
+    return words;
+}
+
 void TransactionEngine::RunTransaction()
 {
     // The debug page shows the lists after every transaction, also one that ended early.

@@ -49,6 +49,8 @@ public:
 
     // The fixed lists of the operation-word table; "read" and "write" come from the host.
     static QStringList fixedCommands(const QString &operation);
+    // The words that have such a list, in table order.
+    static QStringList fixedOperationWords();
 
 private:
     RunState &m_state;

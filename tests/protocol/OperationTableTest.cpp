@@ -13,3 +13,8 @@ TEST(OperationTable, FixedWordsGiveTheirCommandsAndOthersNothing)
     EXPECT_TRUE(TransactionEngine::fixedCommands("Check").isEmpty());
     EXPECT_TRUE(TransactionEngine::fixedCommands("").isEmpty());
 }
+
+TEST(OperationTable, FixedWordsAreListedInTableOrder)
+{
+    EXPECT_EQ(TransactionEngine::fixedOperationWords(), QStringList({"search", "stav", "check", "reset"}));
+}

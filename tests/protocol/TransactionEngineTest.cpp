@@ -21,6 +21,8 @@ struct Host : kemrul::TransactionHost
     int driverStores = 0;
     int framesAtDriverStore = -1;
     QList<qint64> completed;
+    int ended = 0;
+    int completedBeforeEnd = -1;
 
     QString commandPrefix() override
     {
@@ -37,6 +39,11 @@ struct Host : kemrul::TransactionHost
             framesAtDriverStore = static_cast<int>(fake->frames.size());
     }
     void transactionCompleted(qint64 us) override { completed << us; }
+    void transactionEnded() override
+    {
+        ++ended;
+        completedBeforeEnd = static_cast<int>(completed.size());
+    }
 };
 
 class Engine : public ::testing::TestWithParam<LinkKind>
@@ -89,6 +96,8 @@ TEST_P(Engine, CheckFramesEachCommandAndCollectsRepliesWithoutCr)
     ASSERT_EQ(host.completed.size(), 1);
     EXPECT_GE(engine.lastElapsedUs, 0);
     EXPECT_EQ(host.completed[0], engine.lastElapsedUs);
+    EXPECT_EQ(host.ended, 1);
+    EXPECT_EQ(host.completedBeforeEnd, 1);
 }
 
 TEST(EngineFraming, DefaultPrefixIdentificationStartsWithTheFourSerialBytes)
@@ -120,6 +129,7 @@ TEST_P(Engine, MissingReplyEndsAtOnceAndLeavesTheLastTimeAlone)
     EXPECT_EQ(engine.ReplyList, QStringList({"0,1234"}));
     EXPECT_EQ(engine.lastElapsedUs, before);
     EXPECT_EQ(host.completed.size(), 1);
+    EXPECT_EQ(host.ended, 2); // the debug page shows an early end too
 }
 
 TEST_P(Engine, SilentFirstCommandSendsNothingMore)
@@ -167,6 +177,7 @@ TEST_P(Engine, WordsWithoutCommandsClearBothListsAndSendNothing)
         ASSERT_FALSE(engine.ReplyList.isEmpty());
         const qint64 before = engine.lastElapsedUs;
         const int completions = static_cast<int>(host.completed.size());
+        const int ends = host.ended;
         fake.frames.clear();
 
         run(word); // the host's read and write lists are empty here
@@ -176,6 +187,7 @@ TEST_P(Engine, WordsWithoutCommandsClearBothListsAndSendNothing)
         EXPECT_TRUE(fake.frames.isEmpty());
         EXPECT_EQ(engine.lastElapsedUs, before);
         EXPECT_EQ(host.completed.size(), completions);
+        EXPECT_EQ(host.ended, ends + 1);
         EXPECT_TRUE(state.UnitIdentified);
     }
 }
