@@ -66,13 +66,12 @@ protected:
         ASSERT_TRUE(link.open(pty.slavePath(), 19200, 'n', 1, 8));
     }
 
-    // Bytes from the unit that the link can take at once.
+    // Bytes from the unit, all of them waiting for the link when this returns.
     void unitSends(const QByteArray &bytes)
     {
+        const int before = pty.deviceBytesWaiting();
         pty.send(bytes);
-        ASSERT_TRUE(pty.waitUntilDeviceReadable(1000));
-        // Large blocks reach the device side in pieces; let the rest follow.
-        std::this_thread::sleep_for(bytes.size() > 64 ? 20ms : 2ms);
+        ASSERT_TRUE(pty.waitUntilDeviceHolds(before + int(bytes.size()), 2000));
     }
 
     RawPty pty;

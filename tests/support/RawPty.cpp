@@ -37,7 +37,7 @@ int msLeft(std::chrono::steady_clock::time_point deadline)
 
 RawPty::RawPty()
 {
-    m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (m_master < 0)
         return;
     if (::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) {
@@ -69,15 +69,31 @@ void RawPty::send(const QByteArray &bytes)
         const ssize_t n = ::write(m_master, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && errno == EAGAIN && waitFor(m_master, POLLOUT, 200))
+            continue;
         if (n <= 0)
             return;
         done += n;
     }
 }
 
-bool RawPty::waitUntilDeviceReadable(int timeoutMs)
+int RawPty::deviceBytesWaiting() const
 {
-    return m_slave >= 0 && waitFor(m_slave, POLLIN, timeoutMs);
+    int count = 0;
+    if (m_slave < 0 || ::ioctl(m_slave, FIONREAD, &count) != 0)
+        return 0;
+    return count;
+}
+
+bool RawPty::waitUntilDeviceHolds(int count, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (deviceBytesWaiting() < count) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        ::usleep(500);
+    }
+    return true;
 }
 
 QByteArray RawPty::receive(int count, int timeoutMs)

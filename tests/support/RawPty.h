@@ -18,11 +18,14 @@ public:
     bool ok() const { return m_master >= 0; }
     QString slavePath() const { return m_slavePath; }
 
-    // Bytes to the device side, as a unit would send them.
+    // Bytes to the device side, as a unit would send them. Never blocks for long: when the
+    // device side stops taking bytes the rest is dropped after a short wait.
     void send(const QByteArray &bytes);
-    // Waits until bytes sent are readable on the device side (the kernel hands them over
-    // a moment after the write returns).
-    bool waitUntilDeviceReadable(int timeoutMs);
+    // Bytes waiting on the device side, not yet taken by the code under test.
+    int deviceBytesWaiting() const;
+    // Waits until at least `count` bytes wait on the device side (the kernel hands bytes
+    // over a moment after the master's write returns).
+    bool waitUntilDeviceHolds(int count, int timeoutMs);
     // What the device side wrote: reads until `count` bytes came or `timeoutMs` passed.
     QByteArray receive(int count, int timeoutMs);
     // Everything that arrives until the line stays quiet for `quietMs`.
