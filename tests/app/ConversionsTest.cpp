@@ -266,8 +266,9 @@ TEST_F(Conversions, EvalNumberText)
         long double value = -999;
         const bool ok = EvalNumberText(c.in, c.rule, false, value);
         EXPECT_EQ(ok, c.ok) << c.in.toStdString() << " rule " << c.rule;
-        if (ok && c.ok)
+        if (ok && c.ok) {
             EXPECT_NEAR(double(value), double(c.value), 1e-12 * (1 + std::fabs(double(c.value)))) << c.in.toStdString();
+        }
     }
     EXPECT_TRUE(prompts.messages.empty()) << "no box without the show flag";
 }

@@ -1,0 +1,101 @@
+#include "app/AppPaths.h"
+
+#include "app/Prompter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kemrul;
+
+namespace {
+
+// Sets (or clears, for a null value) an environment variable for one test.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char *name, const QByteArray &value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace
+
+TEST(AppPaths, HomeVariableIsReadOnEveryCallAndLosesItsTrailingSeparator)
+{
+    QTemporaryDir a;
+    QTemporaryDir b;
+    ScopedEnv home("KEMRUL_HOME", QFile::encodeName(a.path() + "/"));
+    EXPECT_EQ(paths::applicationFolder(), a.path());
+    EXPECT_EQ(paths::definitionsFolder(), a.path() + "/def");
+    EXPECT_EQ(paths::activityLogPath(), a.path() + "/kemrulconfig.log");
+
+    qputenv("KEMRUL_HOME", QFile::encodeName(b.path()));
+    EXPECT_EQ(paths::applicationFolder(), b.path());
+}
+
+TEST(AppPaths, RelativeHomeBecomesAbsoluteAndRootKeepsItsSeparator)
+{
+    {
+        ScopedEnv home("KEMRUL_HOME", "some/where/");
+        EXPECT_EQ(paths::applicationFolder(), QDir::current().absoluteFilePath("some/where"));
+    }
+    ScopedEnv home("KEMRUL_HOME", "/");
+    EXPECT_EQ(paths::applicationFolder(), "/");
+}
+
+TEST(AppPaths, WithoutHomeTheExecutablesFolder)
+{
+    ScopedEnv home("KEMRUL_HOME", QByteArray());
+    EXPECT_EQ(paths::applicationFolder(), QCoreApplication::applicationDirPath());
+    EXPECT_EQ(paths::applicationFolder(), QFileInfo(QFileInfo("/proc/self/exe").symLinkTarget()).absolutePath());
+}
+
+TEST(AppPaths, DefinitionsFolderIsCreatedWhenMissing)
+{
+    QTemporaryDir dir;
+    ScopedEnv home("KEMRUL_HOME", QFile::encodeName(dir.path() + "/app"));
+    RecordingPrompter prompts;
+    ScopedPrompter guard(prompts);
+    EXPECT_TRUE(paths::ensureDefinitionsFolder());
+    EXPECT_TRUE(QFileInfo(dir.path() + "/app/def").isDir());
+    EXPECT_TRUE(paths::ensureDefinitionsFolder());
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST(AppPaths, AFolderThatCannotBeMadeIsToldOnce)
+{
+    QTemporaryDir dir;
+    // A file stands where the application folder should be.
+    QFile blocker(dir.filePath("app"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ScopedEnv home("KEMRUL_HOME", QFile::encodeName(blocker.fileName()));
+    RecordingPrompter prompts;
+    ScopedPrompter guard(prompts);
+
+    EXPECT_FALSE(paths::ensureDefinitionsFolder());
+    EXPECT_FALSE(paths::ensureDefinitionsFolder());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              "Nelze vytvořit složku definic: " + QDir::toNativeSeparators(blocker.fileName() + "/def"));
+}

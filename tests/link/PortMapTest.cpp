@@ -1,0 +1,105 @@
+#include "link/PortMap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace kemrul;
+
+namespace {
+
+class PortMap : public ::testing::Test
+{
+protected:
+    struct Saved { QByteArray name; bool had; QByteArray value; };
+    std::vector<Saved> saved;
+    QTemporaryDir dir;
+
+    void SetUp() override
+    {
+        QByteArrayList names{"KEMRUL_HOME"};
+        for (int n = 1; n <= 8; ++n)
+            names << "KEMRUL_COM" + QByteArray::number(n);
+        for (const QByteArray &name : names) {
+            saved.push_back({name, qEnvironmentVariableIsSet(name.constData()), qgetenv(name.constData())});
+            qunsetenv(name.constData());
+        }
+        qputenv("KEMRUL_HOME", QFile::encodeName(dir.path()));
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("def")));
+    }
+    void TearDown() override
+    {
+        for (const Saved &s : saved) {
+            if (s.had)
+                qputenv(s.name.constData(), s.value);
+            else
+                qunsetenv(s.name.constData());
+        }
+    }
+    void portsFile(const QByteArray &content)
+    {
+        QFile f(dir.filePath("def/ports"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+};
+
+} // namespace
+
+#ifndef Q_OS_WIN
+
+TEST_F(PortMap, DefaultsAreTheUsbSerialDevices)
+{
+    EXPECT_EQ(devicePathForPort("COM1"), "/dev/ttyUSB0");
+    EXPECT_EQ(devicePathForPort("COM3"), "/dev/ttyUSB2");
+    EXPECT_EQ(devicePathForPort("COM8"), "/dev/ttyUSB7");
+}
+
+TEST_F(PortMap, OtherNamesStayAsTheyAre)
+{
+    for (const char *name : {"USB", "COM0", "COM9", "COM10", "COM", "", "/dev/ttyS0", "COMX", "xCOM1"})
+        EXPECT_EQ(devicePathForPort(name), QString::fromLatin1(name)) << name;
+}
+
+TEST_F(PortMap, EnvironmentBeatsFileBeatsDefault)
+{
+    portsFile("com2=/dev/pts/Seven\r\nCOM3=/dev/fromFile\r\n");
+    qputenv("KEMRUL_COM3", "/dev/fromEnv");
+    EXPECT_EQ(devicePathForPort("COM3"), "/dev/fromEnv");
+    EXPECT_EQ(devicePathForPort("COM2"), "/dev/pts/Seven") << "the path keeps its case";
+    EXPECT_EQ(devicePathForPort("COM4"), "/dev/ttyUSB3");
+
+    qputenv("KEMRUL_COM3", "");
+    EXPECT_EQ(devicePathForPort("COM3"), "/dev/fromFile") << "an empty variable does not count";
+}
+
+TEST_F(PortMap, PortsFileLines)
+{
+    portsFile("# devices\n"
+              "  com1=/dev/a\n"           // leading blanks of the key go
+              "COM2 =/dev/b\n"            // trailing ones stay: no match
+              "COM4=/dev/first\r\n"
+              "COM4=/dev/Second\r\n"      // later lines override
+              "COM5=\n"                   // an empty path maps nothing
+              "COM6=/dev/with=sign\n"
+              "COM7=  /dev/padded  \r\n");
+    EXPECT_EQ(devicePathForPort("COM1"), "/dev/a");
+    EXPECT_EQ(devicePathForPort("COM2"), "/dev/ttyUSB1");
+    EXPECT_EQ(devicePathForPort("COM4"), "/dev/Second");
+    EXPECT_EQ(devicePathForPort("COM5"), "/dev/ttyUSB4");
+    EXPECT_EQ(devicePathForPort("COM6"), "/dev/with=sign");
+    EXPECT_EQ(devicePathForPort("COM7"), "/dev/padded");
+}
+
+#else
+
+TEST_F(PortMap, WindowsUsesEveryNameAsItIs)
+{
+    qputenv("KEMRUL_COM3", "elsewhere");
+    EXPECT_EQ(devicePathForPort("COM3"), "COM3");
+}
+
+#endif
