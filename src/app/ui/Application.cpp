@@ -26,7 +26,8 @@ bool Application::notify(QObject *receiver, QEvent *event)
     } catch (const std::exception &e) {
         reportError(QString::fromLocal8Bit(e.what()));
     }
-    return false;
+    // The report has dealt with the event.
+    return true;
 }
 
 } // namespace kemrul

@@ -1,0 +1,574 @@
+#include "app/ui/Term.h"
+
+#include "app/Error.h"
+#include "app/ui/Help.h"
+#include "app/ui/QtPrompter.h"
+#include "link/Async.h"
+#include "support/SimUnit.h"
+#include "support/UiTestHelpers.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+
+using namespace kemrul;
+
+namespace {
+
+const QString NoUnitStartTitle = QStringLiteral("Kemrul config v2.3-COM1 - 115200");
+
+class TermTest : public ::testing::Test
+{
+protected:
+    ~TermTest() override { AsyncClose(); }
+
+    // A main window as the program creates it; the start-up sequence has not run yet.
+    TTermForm &window(const QStringList &arguments = {})
+    {
+        m_window = std::make_unique<TTermForm>(arguments);
+        return *m_window;
+    }
+
+    bool pageVisible(const char *page) const
+    {
+        QTabWidget *tabs = m_window->PageControl;
+        return tabs->isTabVisible(tabs->indexOf(m_window->control(QLatin1String(page))));
+    }
+
+    QString stav(int row) const
+    {
+        auto *grid = m_window->control<QTableWidget>(QStringLiteral("StrGridVstupy"));
+        const QTableWidgetItem *item = grid->item(row, 1);
+        return item ? item->text() : QString();
+    }
+
+    test::UiEnvironment env;
+    std::unique_ptr<TTermForm> m_window;
+};
+
+TEST_F(TermTest, CreationSetsTheNoUnitTitleAndStartsTheLogRun)
+{
+    TTermForm &w = window();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Kemrul config v3.7 - Žádná jednotka"));
+    EXPECT_FALSE(w.Tim->isActive());
+    EXPECT_EQ(w.Tim->interval(), 100);
+    EXPECT_EQ(w.centralWidget()->size(), QSize(879, 483));
+    EXPECT_EQ(w.PageControl->currentWidget(), w.control(QStringLiteral("TabSheetDrivers")));
+    EXPECT_EQ(w.ReadSetting->text(), QStringLiteral("Načíst z QDX   "));
+    EXPECT_EQ(w.btexit->toolTip(), QStringLiteral("Ukončí program"));
+    EXPECT_EQ(env.logLines(), (QStringList{"======", "KemrulConfig start"}));
+    EXPECT_TRUE(QDir(env.definitionsFolder()).exists());
+}
+
+TEST_F(TermTest, FileListsShowTheDefinitionFiles)
+{
+    QDir().mkpath(env.definitionsFolder());
+    for (const char *name : {"a.pindef", "b.machdef", "c.motdef", "d.pindef"}) {
+        QFile f(env.definitionsFolder() + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    TTermForm &w = window();
+    auto names = [&](const char *list) {
+        QStringList items;
+        auto *box = w.control<QListWidget>(QLatin1String(list));
+        for (int i = 0; i < box->count(); ++i)
+            items << box->item(i)->text();
+        return items;
+    };
+    EXPECT_EQ(names("FLBoxDef"), (QStringList{"a.pindef", "d.pindef"}));
+    EXPECT_EQ(names("FLBoxMach"), (QStringList{"b.machdef"}));
+}
+
+TEST_F(TermTest, StartUpWithAUnitIdentifiesReadsAndRemembersThePort)
+{
+    test::SimUnit unit("ZO64MPG V1");
+    TTermForm &w = window();
+    w.show(); // the first showing runs the start-up sequence
+
+    EXPECT_TRUE(w.startUpDone());
+    EXPECT_EQ(w.windowTitle(), NoUnitStartTitle);
+    EXPECT_TRUE(w.state().UnitIdentified);
+    EXPECT_TRUE(w.state().HasMpg);
+    EXPECT_EQ(w.EditVerKt->text(), QStringLiteral("ZO64MPG V1"));
+    EXPECT_EQ(w.EditKtID->text(), QStringLiteral("12345678"));
+    const QStringList log = env.logLines();
+    EXPECT_TRUE(log.contains(QStringLiteral("QDX:ZO64MPG V1")));
+    EXPECT_TRUE(log.contains(QStringLiteral("ID:12345678")));
+    EXPECT_TRUE(log.contains(QStringLiteral("[QDX READ]")));
+    EXPECT_EQ(env.lastPort(), QByteArray("PORT=COM1\r\nBAUD=115200\r\n"));
+    EXPECT_FALSE(pageVisible("debug"));
+    EXPECT_FALSE(w.state().DebugMode);
+    EXPECT_TRUE(env.prompter.messages.empty());
+    // The read went out after the identification, over the open port.
+    const QList<QByteArray> lines = unit->receivedLines();
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], QByteArray("!0Q"));
+    EXPECT_EQ(lines[1], QByteArray("!0?"));
+}
+
+TEST_F(TermTest, StartUpWithoutAUnitShowsNotFoundAndLeavesLastPortAlone)
+{
+    TTermForm &w = window();
+    w.runStartUp();
+
+    EXPECT_EQ(w.windowTitle(), NoUnitStartTitle);
+    EXPECT_FALSE(w.state().UnitIdentified);
+    EXPECT_EQ(w.EditVerKt->text(), QStringLiteral("Jednotka nenalezena"));
+    EXPECT_EQ(w.EditKtID->text(), QStringLiteral("Nezjištěno"));
+    EXPECT_FALSE(QFile::exists(env.lastPortPath()));
+    EXPECT_FALSE(asyncLink().isOpen());
+    EXPECT_FALSE(w.control(QStringLiteral("PWM"))->isEnabled());
+    EXPECT_FALSE(w.control(QStringLiteral("MpgUsage"))->isEnabled());
+    EXPECT_FALSE(env.logLines().contains(QStringLiteral("[QDX READ]")));
+
+    // Start-up runs once: a later showing does not run it again.
+    const int lines = env.logLines().size();
+    w.show();
+    EXPECT_EQ(env.logLines().size(), lines);
+}
+
+TEST_F(TermTest, OnlyTheExactArgumentDebugShowsTheDebugPage)
+{
+    struct Case
+    {
+        QStringList arguments;
+        bool debug;
+    };
+    const Case cases[] = {
+        {{"debug"}, true},
+        {{"DEBUG"}, false},
+        {{"Debug"}, false},
+        {{}, false},
+        {{"x", "debug"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        TTermForm &w = window(c.arguments);
+        w.runStartUp();
+        EXPECT_EQ(w.state().DebugMode, c.debug);
+        EXPECT_EQ(pageVisible("debug"), c.debug);
+    }
+}
+
+TEST_F(TermTest, DebugModeUnlocksTheLowerSoftLimitsOfAnMpgUnit)
+{
+    test::SimUnit unit("ZO64MPG");
+    unit->withUnit([](sim::UnitSim &u) { u.image()[0x06] = 0x02; }); // MPG used, limits on
+    TTermForm &w = window({"debug"});
+    w.runStartUp();
+    ASSERT_TRUE(w.state().UnitIdentified);
+    EXPECT_TRUE(pageVisible("debug"));
+    for (const char *name : {"LoLimitX", "LoLimitY", "LoLimitZ"})
+        EXPECT_TRUE(w.control(QLatin1String(name))->isEnabled()) << name;
+    AsyncClose();
+
+    test::SimUnit again("ZO64MPG");
+    again->withUnit([](sim::UnitSim &u) { u.image()[0x06] = 0x02; });
+    TTermForm &plain = window({"DEBUG"});
+    plain.runStartUp();
+    ASSERT_TRUE(plain.state().UnitIdentified);
+    EXPECT_FALSE(pageVisible("debug"));
+}
+
+TEST_F(TermTest, LastPortInSmallLettersOpensThatPortAtThatSpeed)
+{
+    env.writeLastPort("port=com3\r\nbaud=57600\r\n");
+    test::SimUnit unit("DI94MPG", 3);
+    TTermForm &w = window();
+    w.runStartUp();
+
+    EXPECT_EQ(unit->lineSpeed(), 57600u);
+    EXPECT_TRUE(w.state().UnitIdentified);
+    EXPECT_EQ(w.state().PortName, QStringLiteral("COM3"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Kemrul config v2.3-COM3 - 57600"));
+    EXPECT_EQ(env.lastPort(), QByteArray("PORT=COM3\r\nBAUD=57600\r\n"));
+    EXPECT_TRUE(env.logLines().contains(QStringLiteral("LastPort Read. Port:COM3 Baud:57600")));
+}
+
+TEST_F(TermTest, LastPortNamingUsbOpensNoSerialPort)
+{
+    env.writeLastPort("PORT=USB\r\nBAUD=115200\r\n");
+    test::SimUnit unit("ZO64MPG");
+    TTermForm &w = window();
+    w.runStartUp();
+
+    EXPECT_TRUE(unit->receivedLines().isEmpty());
+    EXPECT_FALSE(w.state().UnitIdentified);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Kemrul config v2.3-USB - 115200"));
+}
+
+// Every model, through the window's own identification over a real serial link.
+TEST_F(TermTest, IdentificationAdaptsTheWindowToEveryModel)
+{
+    struct Case
+    {
+        const char *identity;
+        bool hasMpg;
+        bool pins;
+        std::optional<ModelFamily> flag;
+        const char *picture;
+        bool inputsPage, mpgPage, pinPage, driversPage;
+        bool pwm, out2, mpgUsage;
+    };
+    const Case cases[] = {
+        {"ZO64MPG", true, false, ModelFamily::ZO64, "img64", true, true, false, false, true, true, true},
+        {"ZO64", false, false, ModelFamily::ZO64, "img64", true, true, false, false, true, true, false},
+        {"ZI66", false, false, ModelFamily::ZI66, "img66", false, false, false, false, false, false, false},
+        {"RI74MPG", true, false, ModelFamily::RI74, "img74", true, true, false, false, true, true, true},
+        {"RI74XYZ", false, false, ModelFamily::RI74, "img74", true, true, false, false, true, true, false},
+        {"DU76", false, false, ModelFamily::DU76, "img76a", false, false, false, true, true, true, false},
+        {"KT84", false, false, std::nullopt, "img84", false, false, false, false, false, false, false},
+        {"DI94MPG", true, false, ModelFamily::DI94, "img94", true, true, false, false, true, true, true},
+        {"DA104", false, true, std::nullopt, "img104", false, false, true, false, false, false, false},
+        {"KT1040", false, true, std::nullopt, "img104", false, false, true, false, false, false, false},
+        {"DO114 V2", true, false, ModelFamily::DO114, "img64", true, true, false, false, true, true, true},
+        {"ZA124", false, false, ModelFamily::ZA124, "Img124", false, false, false, false, false, false, false},
+        {"KT134", false, false, ModelFamily::ZA124, "Img124", false, false, false, false, false, false, false},
+    };
+    const char *const pictures[] = {"img64", "img66", "img74", "img76a", "img76b", "img84", "img94", "img104", "Img124"};
+
+    TTermForm &w = window();
+    w.state().PortOpen = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.identity);
+        test::SimUnit unit(c.identity);
+        ASSERT_TRUE(AsyncOpen(QStringLiteral("COM1"), 115200, 'n', 1, 8));
+        w.IdentifyUnit();
+
+        EXPECT_TRUE(w.state().UnitIdentified);
+        EXPECT_EQ(w.state().HasMpg, c.hasMpg);
+        EXPECT_EQ(w.state().PinAssignable, c.pins);
+        ModelFlagSet expected;
+        if (c.flag)
+            expected.set(*c.flag);
+        EXPECT_TRUE(w.state().ModelFlags == expected); // one family at a time
+        EXPECT_EQ(w.EditVerKt->text(), QLatin1String(c.identity));
+        for (const char *picture : pictures)
+            EXPECT_EQ(!w.control(QLatin1String(picture))->isHidden(), qstrcmp(picture, c.picture) == 0) << picture;
+        EXPECT_EQ(pageVisible("TabSheetVstupy"), c.inputsPage);
+        EXPECT_EQ(pageVisible("TabSheetMpg"), c.mpgPage);
+        EXPECT_EQ(pageVisible("TabSheetPin"), c.pinPage);
+        EXPECT_EQ(pageVisible("TabSheetDrivers"), c.driversPage);
+        EXPECT_EQ(w.control(QStringLiteral("PWM"))->isEnabled(), c.pwm);
+        EXPECT_EQ(w.control(QStringLiteral("OUT2"))->isEnabled(), c.out2);
+        EXPECT_EQ(w.control(QStringLiteral("MpgUsage"))->isEnabled(), c.mpgUsage);
+        AsyncClose();
+    }
+}
+
+TEST_F(TermTest, AnUnknownIdentityKeepsThePreviousProfile)
+{
+    TTermForm &w = window();
+    w.state().PortOpen = true;
+    {
+        test::SimUnit unit("DO114");
+        AsyncOpen(QStringLiteral("COM1"), 115200, 'n', 1, 8);
+        w.IdentifyUnit();
+        AsyncClose();
+    }
+    ASSERT_TRUE(w.state().HasMpg);
+    test::SimUnit unit("zo64MPG");
+    AsyncOpen(QStringLiteral("COM1"), 115200, 'n', 1, 8);
+    w.IdentifyUnit();
+
+    EXPECT_TRUE(w.state().UnitIdentified);
+    EXPECT_TRUE(w.state().HasMpg);
+    EXPECT_TRUE(w.state().ModelFlags.has(ModelFamily::DO114));
+    EXPECT_TRUE(pageVisible("TabSheetMpg"));
+    EXPECT_FALSE(w.control(QStringLiteral("img64"))->isHidden());
+    EXPECT_EQ(w.EditVerKt->text(), QStringLiteral("zo64MPG"));
+}
+
+TEST_F(TermTest, DebugModelButtonsApplyProfilesWithoutTouchingTheCapabilities)
+{
+    TTermForm &w = window({"debug"});
+    w.runStartUp();
+    const RunState before = w.state();
+
+    w.control<QAbstractButton>(QStringLiteral("SpeedButton7"))->click(); // "114" applies DA104
+    EXPECT_TRUE(pageVisible("TabSheetPin"));
+    EXPECT_FALSE(w.control(QStringLiteral("img104"))->isHidden());
+    EXPECT_EQ(w.state().UnitIdentified, before.UnitIdentified);
+    EXPECT_EQ(w.state().HasMpg, before.HasMpg);
+    EXPECT_EQ(w.state().PinAssignable, before.PinAssignable);
+    EXPECT_TRUE(w.state().ModelFlags == before.ModelFlags);
+
+    w.control<QAbstractButton>(QStringLiteral("SpeedButton1"))->click(); // "64"
+    EXPECT_TRUE(w.state().ModelFlags.has(ModelFamily::ZO64));
+    EXPECT_FALSE(pageVisible("TabSheetPin"));
+    EXPECT_TRUE(pageVisible("TabSheetMpg"));
+    EXPECT_EQ(w.state().HasMpg, before.HasMpg);
+}
+
+TEST_F(TermTest, ThePollShowsTheInputStatesOnTheInputsPage)
+{
+    test::SimUnit unit("ZO64MPG");
+    unit->setInputs(0x021F); // I1 answers 1F, I2 answers 02
+    TTermForm &w = window();
+    w.runStartUp();
+    ASSERT_TRUE(w.state().HasMpg);
+
+    w.PageControl->setCurrentIndex(1);
+    EXPECT_TRUE(w.Tim->isActive());
+    EXPECT_EQ(w.state().CurrentOperation, QStringLiteral("stav"));
+    EXPECT_EQ(w.ReadInputStatus(), 0x021F);
+    const char *expected[] = {"1", "1", "1", "1", "1", "0", "0", "0", "0", "1"};
+    for (int row = 1; row <= 10; ++row)
+        EXPECT_EQ(stav(row), QLatin1String(expected[row - 1])) << "row " << row;
+
+    // A reply that does not come shows every input as "0"; the poll goes on.
+    sim::UnitFaults faults;
+    faults.silentCommands = {"I2"};
+    unit->setFaults(faults);
+    w.TimTimer();
+    for (int row = 1; row <= 10; ++row)
+        EXPECT_EQ(stav(row), QStringLiteral("0")) << "row " << row;
+    EXPECT_TRUE(w.Tim->isActive());
+
+    w.PageControl->setCurrentIndex(0);
+    EXPECT_FALSE(w.Tim->isActive());
+}
+
+TEST_F(TermTest, WithoutAnMpgThePageChangeAndThePollDoNothing)
+{
+    test::SimUnit unit("ZI66");
+    TTermForm &w = window();
+    w.runStartUp();
+    ASSERT_TRUE(w.state().UnitIdentified);
+    ASSERT_FALSE(w.state().HasMpg);
+    const QString operation = w.state().CurrentOperation;
+
+    w.PageControl->setCurrentIndex(1);
+    EXPECT_FALSE(w.Tim->isActive());
+    EXPECT_EQ(w.state().CurrentOperation, operation);
+    unit->clearReceivedLines();
+    w.TimTimer();
+    EXPECT_TRUE(unit->receivedLines().isEmpty());
+}
+
+TEST_F(TermTest, TheDebugPageShowsEveryTransactionAndScrollsOneLinePerEvent)
+{
+    test::SimUnit unit("ZO64MPG");
+    TTermForm &w = window({"debug"});
+    w.show();
+    ASSERT_TRUE(w.state().UnitIdentified);
+    w.PageControl->setCurrentWidget(w.control(QStringLiteral("debug")));
+
+    auto *commands = w.control<QPlainTextEdit>(QStringLiteral("MemoMakro1"));
+    auto *replies = w.control<QPlainTextEdit>(QStringLiteral("MemoRec"));
+    auto *time = w.control<QLabel>(QStringLiteral("LbTime1"));
+    auto *posuvnik = w.control<QScrollBar>(QStringLiteral("posuvnik"));
+    EXPECT_EQ(posuvnik->value(), posuvnik->maximum());
+
+    const QStringList sent = w.engine().CommandList; // the start-up read
+    ASSERT_GE(sent.size(), 20);
+    EXPECT_EQ(commands->toPlainText().split('\n'), sent);
+    EXPECT_EQ(replies->toPlainText().split('\n').size(), sent.size());
+    EXPECT_TRUE(time->text().endsWith(QStringLiteral("us")));
+    EXPECT_EQ(replies->verticalScrollBar()->value(), replies->verticalScrollBar()->maximum());
+
+    // A transaction that ends early: fewer replies than commands, the time stays.
+    const QString lastTime = time->text();
+    sim::UnitFaults faults;
+    faults.silentCommands = {"?"};
+    unit->setFaults(faults);
+    w.IdentifyUnit();
+    EXPECT_EQ(commands->toPlainText(), QStringLiteral("Q\n?"));
+    EXPECT_EQ(replies->toPlainText(), QStringLiteral("0,12345678"));
+    EXPECT_EQ(time->text(), lastTime);
+
+    // Scrolling: the maximum follows the command count; every event moves the views one line.
+    unit->setFaults({});
+    w.IdentifyUnit();
+    ASSERT_TRUE(w.state().HasMpg);
+    w.state().CurrentOperation = QStringLiteral("read");
+    w.engine().RunTransaction();
+    const int lines = w.engine().CommandList.size();
+    commands->verticalScrollBar()->setValue(0);
+    replies->verticalScrollBar()->setValue(0);
+    posuvnik->setValue(0);
+    w.posuvnikScroll(0); // remembered position 0
+
+    posuvnik->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(posuvnik->maximum(), lines - 14);
+    EXPECT_EQ(commands->verticalScrollBar()->value(), 1);
+    EXPECT_EQ(replies->verticalScrollBar()->value(), 1);
+
+    posuvnik->setSliderDown(true); // dragging the thumb to the bottom in one move
+    posuvnik->setSliderPosition(posuvnik->maximum());
+    posuvnik->setSliderDown(false);
+    EXPECT_EQ(commands->verticalScrollBar()->value(), 2);
+    EXPECT_EQ(replies->verticalScrollBar()->value(), 2);
+
+    posuvnik->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(commands->verticalScrollBar()->value(), 1);
+}
+
+TEST_F(TermTest, FewCommandsKeepTheScrollMaximumAtOne)
+{
+    TTermForm &w = window({"debug"});
+    w.runStartUp(); // "check" only: two commands
+    auto *posuvnik = w.control<QScrollBar>(QStringLiteral("posuvnik"));
+    w.posuvnikScroll(1);
+    EXPECT_EQ(posuvnik->maximum(), 1);
+}
+
+TEST_F(TermTest, ExitButtonClosesTheLinkAndLogsTheEnd)
+{
+    test::SimUnit unit("KT84");
+    TTermForm &w = window();
+    w.runStartUp();
+    ASSERT_TRUE(asyncLink().isOpen());
+
+    w.btexit->click();
+    EXPECT_FALSE(asyncLink().isOpen());
+    EXPECT_EQ(env.logLines().last(), QStringLiteral("Kemrul config end"));
+}
+
+TEST_F(TermTest, ClosingTheWindowClosesTheLinkWithoutALogLine)
+{
+    test::SimUnit unit("KT84");
+    TTermForm &w = window();
+    w.show();
+    ASSERT_TRUE(asyncLink().isOpen());
+    const QStringList before = env.logLines();
+
+    w.close();
+    EXPECT_FALSE(asyncLink().isOpen());
+    EXPECT_EQ(env.logLines(), before);
+}
+
+// The general error report: an error escaping a handler is shown once and the loop goes on.
+TEST_F(TermTest, AnErrorThrownFromAHandlerIsShownAndTheWindowStaysUsable)
+{
+    TTermForm &w = window({"debug"});
+    w.show();
+    auto *failing = new QPushButton(QStringLiteral("fail"), w.centralWidget());
+    failing->setGeometry(0, 0, 40, 20);
+    failing->show();
+    int thrown = 0;
+    QObject::connect(failing, &QPushButton::clicked, failing, [&thrown] {
+        if (thrown++ == 0)
+            throw Error(QStringLiteral("Přetečení hodnoty"));
+        throw std::runtime_error("disk full");
+    });
+    env.prompter.clear();
+
+    QTest::mouseClick(failing, Qt::LeftButton);
+    ASSERT_EQ(env.prompter.messages.size(), 1u);
+    EXPECT_EQ(env.prompter.messages[0].text, QStringLiteral("Přetečení hodnoty"));
+    EXPECT_EQ(env.prompter.messages[0].kind, MessageKind::Error);
+
+    QTest::mouseClick(failing, Qt::LeftButton);
+    ASSERT_EQ(env.prompter.messages.size(), 2u);
+    EXPECT_EQ(env.prompter.messages[1].text, QStringLiteral("disk full"));
+
+    // Still answering: a model button applies its profile.
+    auto *button = w.control<QAbstractButton>(QStringLiteral("SpeedButton6"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(pageVisible("TabSheetPin"));
+    EXPECT_EQ(env.prompter.messages.size(), 2u);
+}
+
+TEST_F(TermTest, TheBrakeDelayRuleRunsOnTheEdit)
+{
+    TTermForm &w = window();
+    auto *edit = w.control<QLineEdit>(QStringLiteral("BreakDelay"));
+    edit->setText(QStringLiteral("75"));
+    EXPECT_EQ(edit->text(), QStringLiteral("50"));
+    EXPECT_EQ(w.state().BrakeDelayValue, 50);
+    edit->setText(QStringLiteral("x"));
+    EXPECT_EQ(edit->text(), QStringLiteral("50"));
+    EXPECT_EQ(env.prompter.texts(), QStringList{QStringLiteral("Zadávat lze jen celá čísla")});
+}
+
+TEST_F(TermTest, OptionChangesAreLoggedOnlyWithoutAnOperation)
+{
+    TTermForm &w = window();
+    w.state().CurrentOperation.clear();
+    w.apply({UiStep::selectItem(QStringLiteral("AxisLink"), 2), UiStep::selectItem(QStringLiteral("MpgUsage"), 1)});
+    w.state().CurrentOperation = QStringLiteral("read");
+    w.apply({UiStep::selectItem(QStringLiteral("AxisLink"), 3)});
+    const QStringList log = env.logLines();
+    EXPECT_TRUE(log.contains(QStringLiteral("Axis A = Y")));
+    EXPECT_TRUE(log.contains(QStringLiteral("MPG on, limits on")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Axis A = Z")));
+    // MPG usage applies its rules whatever the operation: item 1 unlocks the upper limits.
+    EXPECT_TRUE(w.control(QStringLiteral("HiLimitX"))->isEnabled());
+}
+
+TEST(HelpWindow, ShowsTheConnectorPinsAndTheUsageNote)
+{
+    TFormHelp help;
+    EXPECT_EQ(help.windowTitle(), QStringLiteral("FormHelp"));
+    const QStringList pins = help.Memo1->toPlainText().split('\n');
+    EXPECT_EQ(pins.size(), 10);
+    EXPECT_EQ(pins.first(), QStringLiteral("CAN 9 pinů"));
+    EXPECT_EQ(pins.last(), QStringLiteral("9=RI  vstup"));
+    const QStringList note = help.Memo2->toPlainText().split('\n');
+    ASSERT_EQ(note.size(), 11);
+    EXPECT_EQ(note[0], QString());
+    EXPECT_EQ(note[7], QStringLiteral("Po spuštění programu není otevřen žádný port. "));
+    EXPECT_EQ(note[10], QStringLiteral("parametry."));
+    EXPECT_TRUE(help.Memo1->isReadOnly());
+    EXPECT_TRUE(help.Memo2->isReadOnly());
+}
+
+TEST(QtPrompterFilter, TurnsDescriptionAndMaskPairsIntoQtFilters)
+{
+    const struct
+    {
+        const char *filter;
+        const char *qt;
+    } cases[] = {
+        {"Definice pinů|*.def", "Definice pinů (*.def)"},
+        {"Konfigurace|*.cfg|Vše|*.*", "Konfigurace (*.cfg);;Vše (*.*)"},
+        {"Motory|*.motdef;*.txt", "Motory (*.motdef *.txt)"},
+        {"*.machdef", "*.machdef"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(qtFileFilter(QString::fromUtf8(c.filter)), QString::fromUtf8(c.qt)) << c.filter;
+}
+
+// The program itself: two runs append to one log, each run beginning with "======".
+TEST_F(TermTest, TwoRunsOfTheProgramAppendToOneLog)
+{
+    test::SimUnit unit("ZO64MPG");
+    for (int run = 0; run < 2; ++run) {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        const QString picture = env.home() + QStringLiteral("/shot.png");
+        program.start(QStringLiteral(KEMRUL_CONFIG_PATH), {QStringLiteral("--screenshot"), picture});
+        ASSERT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        EXPECT_GT(QFileInfo(picture).size(), 0);
+    }
+    const QStringList log = env.logLines();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.first(), QStringLiteral("======"));
+    EXPECT_EQ(log.count(QStringLiteral("======")), 2);
+    EXPECT_EQ(log.count(QStringLiteral("KemrulConfig start")), 2);
+    EXPECT_TRUE(log.contains(QStringLiteral("QDX:ZO64MPG")));
+    EXPECT_EQ(env.lastPort(), QByteArray("PORT=COM1\r\nBAUD=115200\r\n"));
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+#pragma once
+
+// Shared set-up of the window tests: a home folder of their own with the activity log in it,
+// a recording prompter, and no device behind COM1 .. COM8 unless a SimUnit claims one.
+
+#include "app/ActivityLog.h"
+#include "app/AppPaths.h"
+#include "app/Prompter.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <array>
+#include <memory>
+
+namespace kemrul::test {
+
+class UiEnvironment
+{
+public:
+    UiEnvironment()
+    {
+        remember("KEMRUL_HOME", m_home);
+        qputenv("KEMRUL_HOME", m_dir.path().toLocal8Bit());
+        for (int n = 1; n <= 8; ++n) {
+            const QByteArray name = "KEMRUL_COM" + QByteArray::number(n);
+            remember(name, m_ports[n - 1]);
+            qputenv(name.constData(), m_dir.path().toLocal8Bit() + "/no-such-port-" + QByteArray::number(n));
+        }
+        m_log = std::make_unique<ActivityLog>(paths::activityLogPath());
+        setActivityLog(m_log.get());
+    }
+
+    ~UiEnvironment()
+    {
+        setActivityLog(nullptr);
+        restore("KEMRUL_HOME", m_home);
+        for (int n = 1; n <= 8; ++n)
+            restore("KEMRUL_COM" + QByteArray::number(n), m_ports[n - 1]);
+    }
+
+    UiEnvironment(const UiEnvironment &) = delete;
+    UiEnvironment &operator=(const UiEnvironment &) = delete;
+
+    QString home() const { return m_dir.path(); }
+    QString definitionsFolder() const { return m_dir.path() + QStringLiteral("/def"); }
+    QString lastPortPath() const { return definitionsFolder() + QStringLiteral("/lastport"); }
+
+    void writeLastPort(const QByteArray &content) const
+    {
+        QDir().mkpath(definitionsFolder());
+        QFile f(lastPortPath());
+        if (f.open(QIODevice::WriteOnly))
+            f.write(content);
+    }
+
+    QByteArray lastPort() const { return readAll(lastPortPath()); }
+
+    // Log lines without their time stamps ("======" stays as it is).
+    QStringList logLines() const
+    {
+        QStringList lines;
+        const QString text = QString::fromUtf8(readAll(paths::activityLogPath()));
+        for (QString line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            if (line.startsWith(QLatin1Char('[')) && line.indexOf(QStringLiteral("] ")) > 0)
+                line = line.mid(line.indexOf(QStringLiteral("] ")) + 2);
+            lines << line;
+        }
+        return lines;
+    }
+
+    RecordingPrompter prompter;
+
+private:
+    struct Saved
+    {
+        bool had = false;
+        QByteArray value;
+    };
+
+    static void remember(const QByteArray &name, Saved &saved)
+    {
+        saved.had = qEnvironmentVariableIsSet(name.constData());
+        saved.value = qgetenv(name.constData());
+    }
+    static void restore(const QByteArray &name, const Saved &saved)
+    {
+        if (saved.had)
+            qputenv(name.constData(), saved.value);
+        else
+            qunsetenv(name.constData());
+    }
+    static QByteArray readAll(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
+    Saved m_home;
+    std::array<Saved, 8> m_ports;
+    std::unique_ptr<ActivityLog> m_log;
+    ScopedPrompter m_scopedPrompter{prompter};
+};
+
+} // namespace kemrul::test
