@@ -92,8 +92,8 @@ TEST(PtyHost, OtherAddressesGetSilence)
     Port port(host.devicePath());
     port.send("!5?\r");
     EXPECT_EQ(port.readReply(100), "");
-    port.send("!0I2\r");
     host.setInputs(0x0300);
+    port.send("!0I2\r");
     EXPECT_EQ(port.readReply(), "0,03\r");
 }
 
