@@ -38,7 +38,7 @@ constexpr OptionGroupRow OptionGroups[] = {
     {"OUT3", "OUT3", 1, 0, true,
      {"Nepoužito", "Laser", "Chlazení", "Ofuk", "Kryt Stroje", "Uvolnění nástroje", "Kryt nástrojů", "Brzda",
       "Signalizace INTA", "Chyba polohy"}},
-    {"PWM", "PWM", 2, 0, true, {"Lineární", "Nelineární"}},
+    {"PWM", "PWM", 1, 0, true, {"Lineární", "Nelineární"}},
     {"CLKXpolarity", "STEP X polarita", 2, 0, true, {"Vzestupná", "Sestupná"}},
     {"CLKYpolarity", "STEP Y polarita", 2, 0, true, {"Vzestupná", "Sestupná"}},
     {"CLKZpolarity", "STEP Z polarita", 2, 0, true, {"Vzestupná", "Sestupná"}},
@@ -173,7 +173,7 @@ void buildMainPages(QTabWidget *pageControl)
     using namespace pages;
     if (pageControl->objectName().isEmpty())
         pageControl->setObjectName(QStringLiteral("PageControl"));
-    pageControl->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { height: 25px; width: 120px; }"));
+    pageControl->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { height: 25px; min-width: 120px; }"));
     pageControl->setUsesScrollButtons(false);
 
     struct PageRow

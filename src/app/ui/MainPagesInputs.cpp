@@ -46,6 +46,7 @@ QTableWidget *inputGrid()
     grid->setObjectName(QStringLiteral("StrGridVstupy"));
     // Row 0 holds the headings as cells, so cell (row, column) reads as the documentation counts.
     grid->horizontalHeader()->hide();
+    grid->horizontalHeader()->setMinimumSectionSize(16);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setMinimumSectionSize(GridRowHeight);
     grid->verticalHeader()->setDefaultSectionSize(GridRowHeight);

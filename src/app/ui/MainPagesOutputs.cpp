@@ -50,20 +50,20 @@ QWidget *buildOutputsPage()
 {
     auto *page = new QWidget;
     auto *columns = new QHBoxLayout(page);
-    columns->setContentsMargins(6, 6, 6, 6);
-    columns->setSpacing(10);
+    columns->setContentsMargins(4, 4, 4, 4);
+    columns->setSpacing(8);
 
     auto *left = new QGridLayout;
     left->setSpacing(6);
-    left->addWidget(framed("ShOut1", optionGroup("OUT1")), 0, 0);
-    left->addWidget(framed("ShOut2", optionGroup("OUT2")), 0, 1);
-    left->addWidget(framed("ShOut3", optionGroup("OUT3")), 0, 2);
-    auto *lower = new QGridLayout;
+    left->addWidget(framed("ShOut1", optionGroup("OUT1")), 0, 0, Qt::AlignTop);
+    left->addWidget(framed("ShOut2", optionGroup("OUT2")), 0, 1, Qt::AlignTop);
+    left->addWidget(framed("ShOut3", optionGroup("OUT3")), 0, 2, Qt::AlignTop);
+    auto *lower = new QHBoxLayout;
     lower->setSpacing(6);
-    lower->addWidget(framed("ShPwm", optionGroup("PWM")), 0, 0);
-    lower->addWidget(framed("ShBrakeDelay", brakeDelayGroup()), 0, 1);
-    lower->addWidget(framed("ShStepXYZA", commonStepPolarity()), 1, 0);
-    lower->addWidget(framed("ShAxisLink", optionGroup("AxisLink")), 1, 1);
+    lower->addWidget(framed("ShPwm", optionGroup("PWM")), 0, Qt::AlignTop);
+    lower->addWidget(framed("ShBrakeDelay", brakeDelayGroup()), 0, Qt::AlignTop);
+    lower->addWidget(framed("ShAxisLink", optionGroup("AxisLink")), 0, Qt::AlignTop);
+    lower->addStretch();
     left->addLayout(lower, 1, 0, 1, 3);
     left->setRowStretch(2, 1);
     columns->addLayout(left);
@@ -87,7 +87,9 @@ QWidget *buildOutputsPage()
         right->addWidget(framed(p.dirFrame, optionGroup(p.dirGroup)), row, 1);
         ++row;
     }
-    right->setRowStretch(row, 1);
+    // The common STEP edge of the older models sits under the per-axis STEP groups of the newer ones.
+    right->addWidget(framed("ShStepXYZA", commonStepPolarity()), row, 0, 1, 2);
+    right->setRowStretch(row + 1, 1);
     columns->addLayout(right);
     columns->addStretch();
     return page;

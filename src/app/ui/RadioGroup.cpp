@@ -10,8 +10,8 @@ RadioGroup::RadioGroup(const QString &caption, QWidget *parent)
     : QGroupBox(caption, parent), m_group(new QButtonGroup(this)), m_layout(new QGridLayout(this))
 {
     m_group->setExclusive(true);
-    m_layout->setContentsMargins(6, 2, 6, 2);
-    m_layout->setHorizontalSpacing(8);
+    m_layout->setContentsMargins(4, 2, 4, 2);
+    m_layout->setHorizontalSpacing(4);
     m_layout->setVerticalSpacing(0);
     connect(m_group, &QButtonGroup::idClicked, this, &RadioGroup::onButtonClicked);
 }
