@@ -53,6 +53,7 @@ QTableWidget *inputGrid()
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setTextElideMode(Qt::ElideNone);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                           | QAbstractItemView::AnyKeyPressed);
     for (int r = 0; r < GridRows; ++r) {
@@ -101,7 +102,7 @@ QWidget *buildInputsPage()
     gridRow->addWidget(inputDescriptions());
     left->addLayout(gridRow);
     auto *startRow = new QHBoxLayout;
-    startRow->addWidget(label("Vstup pro start referencí:"));
+    startRow->addWidget(label("Start referencí:"));
     startRow->addWidget(listCombo("StartNum", startInputItems()));
     startRow->addStretch();
     left->addSpacing(6);
