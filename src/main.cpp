@@ -2,7 +2,6 @@
 #include "app/AppPaths.h"
 #include "app/Prompter.h"
 #include "app/ui/Application.h"
-#include "app/ui/Help.h"
 #include "app/ui/QtPrompter.h"
 #include "app/ui/Term.h"
 
@@ -32,11 +31,9 @@ int main(int argc, char **argv)
     kemrul::QtPrompter prompter;
     kemrul::ScopedPrompter prompterInForce(prompter);
 
-    // The windows in their fixed order.
-    kemrul::TTermForm term(arguments);
+    kemrul::ProgramWindows windows = kemrul::createProgramWindows(arguments);
+    kemrul::TTermForm &term = *windows.term;
     prompter.setParentWindow(&term);
-    kemrul::TFormHelp help(&term);
-    term.setHelpWindow(&help);
 
     term.show();
 

@@ -2,6 +2,9 @@
 
 #include "app/Error.h"
 #include "app/Prompter.h"
+#include "app/ui/Help.h"
+#include "app/ui/Term.h"
+#include "link/ui/Setup.h"
 
 #include <exception>
 
@@ -28,6 +31,23 @@ bool Application::notify(QObject *receiver, QEvent *event)
     }
     // The report has dealt with the event.
     return true;
+}
+
+ProgramWindows::ProgramWindows() = default;
+ProgramWindows::~ProgramWindows() = default;
+ProgramWindows::ProgramWindows(ProgramWindows &&) noexcept = default;
+ProgramWindows &ProgramWindows::operator=(ProgramWindows &&) noexcept = default;
+
+ProgramWindows createProgramWindows(const QStringList &arguments)
+{
+    ProgramWindows w;
+    w.term = std::make_unique<TTermForm>(arguments);
+    TTermForm *term = w.term.get();
+    w.setup = std::make_unique<TFormSetup>(term->state(), term, [term] { term->HelpMnuClick(); });
+    w.help = std::make_unique<TFormHelp>();
+    term->setSetupDialog(w.setup.get());
+    term->setHelpWindow(w.help.get());
+    return w;
 }
 
 } // namespace kemrul

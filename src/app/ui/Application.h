@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QStringList>
+#include <memory>
 
 namespace kemrul {
 
@@ -18,5 +20,26 @@ public:
 
 // Shows the text of an error caught at the event boundary.
 void reportError(const QString &text);
+
+class TTermForm;
+class TFormSetup;
+class TFormHelp;
+
+// The program's windows, created in their fixed order and wired to each other. The main
+// window's start-up sequence runs when it is first shown.
+struct ProgramWindows
+{
+    ProgramWindows();
+    ~ProgramWindows();
+    ProgramWindows(ProgramWindows &&) noexcept;
+    ProgramWindows &operator=(ProgramWindows &&) noexcept;
+
+    std::unique_ptr<TTermForm> term;
+    std::unique_ptr<TFormSetup> setup;
+    std::unique_ptr<TFormHelp> help;
+};
+
+// `arguments`: the command-line arguments after the program name.
+ProgramWindows createProgramWindows(const QStringList &arguments);
 
 } // namespace kemrul

@@ -10,6 +10,7 @@
 #include "app/ui/RadioGroup.h"
 #include "app/ui/UnitPictures.h"
 #include "link/Async.h"
+#include "link/ui/Setup.h"
 #include "unit/Identification.h"
 #include "unit/InputStatus.h"
 #include "unit/RegisterMap.h"
@@ -324,9 +325,14 @@ void TTermForm::fillFileLists()
     }
 }
 
-void TTermForm::setSetupDialog(QDialog *setup)
+void TTermForm::setSetupDialog(TFormSetup *setup)
 {
     m_setup = setup;
+}
+
+TFormSetup *TTermForm::setupDialog() const
+{
+    return m_setup;
 }
 
 void TTermForm::setHelpWindow(TFormHelp *help)
@@ -360,8 +366,9 @@ void TTermForm::runStartUp()
     m_state.PortName = QStringLiteral("COM1");
     m_state.BaudRate = 115200;
     if (m_setup) {
-        if (auto *rate = m_setup->findChild<QAbstractButton *>(QStringLiteral("RBtn115200")))
-            rate->setChecked(true);
+        for (std::size_t k = 0; k < SpeedChoices.size(); ++k)
+            if (qstrcmp(SpeedChoices[k].button, "RBtn115200") == 0)
+                m_setup->selectSpeed(static_cast<int>(k) + 1);
     }
     m_state.ReplyTimeoutMs = 50;
     if (auto *posuvnik = control<QScrollBar>(QStringLiteral("posuvnik")))
@@ -473,10 +480,7 @@ QString TTermForm::commandPrefix()
 
 bool TTermForm::usbSelected() const
 {
-    if (!m_setup)
-        return false;
-    auto *usb = m_setup->findChild<QAbstractButton *>(QStringLiteral("RBtnUSB"));
-    return usb && usb->isChecked();
+    return m_setup && m_setup->usbSelected();
 }
 
 Link *TTermForm::linkInUse()

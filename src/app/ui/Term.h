@@ -22,6 +22,7 @@ class QWidget;
 namespace kemrul {
 
 class TFormHelp;
+class TFormSetup;
 
 // The main window. It owns the run-time values and every control that shows a parameter;
 // it gathers the controls for the core and applies what the core returns.
@@ -34,10 +35,10 @@ public:
     ~TTermForm() override;
 
     // The other windows, created after this one; the window works without them.
-    void setSetupDialog(QDialog *setup);
+    void setSetupDialog(TFormSetup *setup);
     void setHelpWindow(TFormHelp *help);
     void setSearchDialog(QDialog *search);
-    QDialog *setupDialog() const { return m_setup; }
+    TFormSetup *setupDialog() const;
 
     // The start-up sequence, run once when the window is first shown (or directly by a test).
     void runStartUp();
@@ -112,7 +113,7 @@ private:
     QStringList m_arguments;
     RunState m_state;
     TransactionEngine m_engine;
-    QPointer<QDialog> m_setup;
+    QPointer<TFormSetup> m_setup;
     QPointer<TFormHelp> m_help;
     QPointer<QDialog> m_search;
     bool m_startUpDone = false;

@@ -3,7 +3,9 @@
 #include "app/Error.h"
 #include "app/ui/Help.h"
 #include "app/ui/QtPrompter.h"
+#include "app/ui/Application.h"
 #include "link/Async.h"
+#include "link/ui/Setup.h"
 #include "support/SimUnit.h"
 #include "support/UiTestHelpers.h"
 
@@ -16,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -569,6 +572,71 @@ TEST_F(TermTest, TwoRunsOfTheProgramAppendToOneLog)
     EXPECT_EQ(log.count(QStringLiteral("KemrulConfig start")), 2);
     EXPECT_TRUE(log.contains(QStringLiteral("QDX:ZO64MPG")));
     EXPECT_EQ(env.lastPort(), QByteArray("PORT=COM1\r\nBAUD=115200\r\n"));
+}
+
+} // namespace
+
+namespace {
+
+class ProgramWindowsTest : public ::testing::Test
+{
+protected:
+    ~ProgramWindowsTest() override { AsyncClose(); }
+    test::UiEnvironment env;
+};
+
+TEST_F(ProgramWindowsTest, ThePortMenuShowsTheSetupAndThenIdentifies)
+{
+    ProgramWindows windows = createProgramWindows({});
+    TTermForm &w = *windows.term;
+    w.runStartUp();
+    ASSERT_FALSE(w.state().UnitIdentified);
+    EXPECT_TRUE(windows.setup->speedButtons[3]->isChecked()); // 115200 from start-up
+
+    test::SimUnit unit("DA104", 2);
+    TFormSetup *setup = windows.setup.get();
+    bool shown = false;
+    QTimer::singleShot(0, setup, [&] {
+        shown = setup->isVisible();
+        setup->selectPort(2);
+        setup->BtnOpenClick();
+        setup->accept();
+    });
+    w.PortMnu->trigger();
+
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(w.state().UnitIdentified);
+    EXPECT_TRUE(w.state().PinAssignable);
+    EXPECT_EQ(w.EditVerKt->text(), QStringLiteral("DA104"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Kemrul config v3.7 - port COM2 - 115200"));
+    EXPECT_EQ(w.linkInUse(), &asyncLink());
+}
+
+TEST_F(ProgramWindowsTest, WithUsbSelectedThereIsNoSerialLinkInUse)
+{
+    ProgramWindows windows = createProgramWindows({});
+    TTermForm &w = *windows.term;
+    windows.setup->selectUsb();
+    EXPECT_TRUE(w.usbSelected());
+    EXPECT_EQ(w.linkInUse(), nullptr);
+}
+
+TEST_F(ProgramWindowsTest, TheHelpMenuAndTheSetupHelpShowTheHelpWindow)
+{
+    ProgramWindows windows = createProgramWindows({});
+    int shown = 0;
+    auto closeHelp = [&] {
+        QTimer::singleShot(0, windows.help.get(), [&] {
+            if (windows.help->isVisible())
+                ++shown;
+            windows.help->accept();
+        });
+    };
+    closeHelp();
+    windows.term->HelpMnu->trigger();
+    closeHelp();
+    windows.setup->BtnHelpClick();
+    EXPECT_EQ(shown, 2);
 }
 
 } // namespace
