@@ -1,6 +1,7 @@
 #include "link/Async.h"
 
 #include "support/RawPty.h"
+#include "support/SimUnit.h"
 
 #include <QByteArray>
 #include <chrono>
@@ -359,6 +360,25 @@ TEST_F(AsyncFunctions, CloseWithoutOpenAndReadAfterClose)
     QString reply = QStringLiteral("kept");
     EXPECT_FALSE(AsyncReadLine(5, reply));
     EXPECT_EQ(reply, QStringLiteral("kept"));
+}
+
+TEST_F(AsyncFunctions, SimulatedUnitAnswersIdentificationWithCrLfEndings)
+{
+    sim::UnitConfig config;
+    config.identity = "DA104";
+    config.faults.crlf = true;
+    test::SimUnit unit(config, 4);
+    ASSERT_TRUE(AsyncOpen(unit.portName(), 115200, 'n', 1, 8));
+
+    // The LF comes in the same block as the CR and is still waiting when the next command goes out.
+    QString reply;
+    AsyncWrite(QStringLiteral("!0?\r"));
+    ASSERT_TRUE(AsyncReadLine(1000, reply));
+    EXPECT_EQ(reply, QStringLiteral("0,DA104"));
+    AsyncWrite(QStringLiteral("!0Q\r"));
+    ASSERT_TRUE(AsyncReadLine(1000, reply));
+    EXPECT_EQ(reply, QStringLiteral("0,12345678"));
+    EXPECT_EQ(unit->receivedLines(), QList<QByteArray>({"!0?", "!0Q"}));
 }
 
 } // namespace
