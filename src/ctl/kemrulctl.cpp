@@ -97,6 +97,8 @@ int main(int argc, char **argv)
     const QString prefix = parser.value(prefixOption);
     if (port.isEmpty())
         return usageError(parser, QStringLiteral("--port needs a name"));
+    if (port.compare(QLatin1String("USB"), Qt::CaseInsensitive) == 0)
+        return usageError(parser, QStringLiteral("--port: kemrulctl talks over serial ports only"));
     if (!decimal(parser.value(baudOption), 1, std::numeric_limits<std::int32_t>::max(), baud))
         return usageError(parser, QStringLiteral("--baud: not a line speed: '%1'").arg(parser.value(baudOption)));
     if (!decimal(parser.value(timeoutOption), 0, std::numeric_limits<std::uint32_t>::max(), timeoutMs))
@@ -145,7 +147,7 @@ int main(int argc, char **argv)
                                 .arg(port));
             return NoReply;
         }
-        printTo(stdout, QStringLiteral("time: %1us\n").arg(engine.lastElapsedUs));
+        printTo(stdout, QStringLiteral("time: %1\n").arg(TransactionEngine::elapsedCaption(engine.lastElapsedUs)));
         return Answered;
     } catch (const kemrul::Error &e) {
         printTo(stderr, QStringLiteral("kemrulctl: %1\n").arg(e.text()));

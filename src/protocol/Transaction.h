@@ -47,6 +47,9 @@ public:
 
     static constexpr int RestartReplyWaitMs = 4000;
 
+    // How an elapsed time is shown: whole microseconds followed by "us" ("123456us").
+    static QString elapsedCaption(qint64 elapsedUs) { return QString::number(elapsedUs) + QStringLiteral("us"); }
+
     // The fixed lists of the operation-word table; "read" and "write" come from the host.
     static QStringList fixedCommands(const QString &operation);
     // The words that have such a list, in table order.

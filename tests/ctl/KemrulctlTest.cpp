@@ -151,6 +151,7 @@ TEST(Kemrulctl, UsageErrorsExitTwoWithTextOnStderrOnly)
         {"--timeout", "-1", "transact", "check"},
         {"--timeout", "1e3", "transact", "check"},
         {"--port", "", "transact", "check"},
+        {"--port", "USB", "transact", "check"},
         {"--baud"},
         {"--colour", "transact", "check"},
     };

@@ -278,6 +278,7 @@ TEST_P(Engine, ElapsedTimeIsInWholeMicroseconds)
     run("read");
     // Two 3 ms replies: a millisecond count would be 6.
     EXPECT_GE(engine.lastElapsedUs, 6000);
+    EXPECT_EQ(TransactionEngine::elapsedCaption(123456), QStringLiteral("123456us"));
 }
 
 // Reply suppression: USB only.
