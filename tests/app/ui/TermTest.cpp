@@ -125,6 +125,42 @@ TEST_F(TermTest, StartUpWithAUnitIdentifiesReadsAndRemembersThePort)
     EXPECT_EQ(lines[1], QByteArray("!0?"));
 }
 
+TEST_F(TermTest, TheStartUpReadIsNotUndoneByTheInputPageSetUp)
+{
+    test::SimUnit unit("ZO64MPG");
+    unit->withUnit([](sim::UnitSim &u) {
+        u.image()[0x07] = 0x05; // reference start on INT 5
+        u.image()[0x08] = 0x03; // inputs 0 and 1 enabled
+        u.image()[0x0A] = 0x80; // input 7 inverted
+    });
+    TTermForm &w = window();
+    w.runStartUp();
+    ASSERT_TRUE(w.state().UnitIdentified);
+
+    auto *grid = w.control<QTableWidget>(QStringLiteral("StrGridVstupy"));
+    EXPECT_EQ(grid->item(1, 4)->text(), QStringLiteral("1"));
+    EXPECT_EQ(grid->item(2, 4)->text(), QStringLiteral("1"));
+    EXPECT_EQ(grid->item(3, 4)->text(), QStringLiteral("0"));
+    EXPECT_EQ(grid->item(8, 3)->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.control<QLabel>(QStringLiteral("in5descp"))->text(), QStringLiteral("Vstup pro start referencí"));
+    EXPECT_EQ(w.control<QLabel>(QStringLiteral("in3descp"))->text(), QString());
+}
+
+// A failure after the identification (here the last-port file cannot be replaced) reaches the
+// operator through the general error report; the rest of the sequence does not run.
+TEST_F(TermTest, AFailingStartUpStepIsReportedToTheOperator)
+{
+    QDir().mkpath(env.lastPortPath() + QStringLiteral("/blocked"));
+    test::SimUnit unit("KT84");
+    TTermForm &w = window();
+    w.show();
+
+    EXPECT_TRUE(w.state().UnitIdentified);
+    ASSERT_EQ(env.prompter.messages.size(), 1u);
+    EXPECT_EQ(env.prompter.messages[0].kind, MessageKind::Error);
+    EXPECT_EQ(w.windowTitle(), TTermForm::NoUnitTitle);
+}
+
 TEST_F(TermTest, StartUpWithoutAUnitShowsNotFoundAndLeavesLastPortAlone)
 {
     TTermForm &w = window();
