@@ -89,7 +89,7 @@ QWidget *buildDriversPage()
     columns->setContentsMargins(6, 6, 6, 6);
     columns->setSpacing(8);
     for (char axis : {'X', 'Y', 'Z', 'A'})
-        columns->addWidget(axisGroup(axis), 1);
+        columns->addWidget(axisGroup(axis), 1, Qt::AlignTop);
     columns->addWidget(machineFiles(), 1);
     return page;
 }
