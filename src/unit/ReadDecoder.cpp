@@ -154,7 +154,7 @@ private:
                 for (std::size_t i = 0; i < m_rows.size(); ++i) {
                     const E e = m_rows[i]->encoding;
                     if (e == stage.first || e == stage.second)
-                        decodeRow(*m_rows[i], reply(static_cast<int>(i)));
+                        decodeRow(*m_rows[i], static_cast<int>(i));
                 }
                 break;
             case Stage::EndIfNoFirstReply: {
@@ -194,8 +194,12 @@ private:
         return item;
     }
 
-    void decodeRow(const StoredParameter &row, const QString &reply)
+    void decodeRow(const StoredParameter &row, int entry)
     {
+        const QString reply = this->reply(entry);
+        // A reply that never came (the engine stopped) is no byte to convert: the "$" readers
+        // leave their controls, as the exact rules do.
+        const bool answered = entry < m_replies.size();
         const QString control = row.control ? name(row.control) : QString();
         switch (row.encoding) {
         case E::OutputCode:
@@ -215,7 +219,7 @@ private:
             break;
         case E::Polarity:
             decodePolarityA(reply);
-            if (PolarityFormatB(m_state))
+            if (PolarityFormatB(m_state) && answered)
                 decodePolarityB(reply);
             break;
         case E::NumberText:
@@ -223,7 +227,8 @@ private:
             break;
         case E::InputBitsLow:
         case E::InputBitsHigh:
-            decodeInputBits(row, reply);
+            if (answered)
+                decodeInputBits(row, reply);
             break;
         case E::PolarisedAxisPin:
         case E::PolarisedPin:
