@@ -1,0 +1,278 @@
+#include "link/ui/Setup.h"
+
+#include "link/Async.h"
+#include "link/PortMap.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace kemrul {
+
+namespace {
+
+const QString SerialOpenTitle = QStringLiteral("Kemrul config v3.7 - port ");
+const QString UsbFailedTitle = QStringLiteral("Kemrul  config v3.7 - Žádný port"); // sic: two blanks
+const QString ClosedTitle = QStringLiteral("Kemrul config v3.7 - Žádný port");
+
+constexpr int ComPortCount = 8;
+constexpr int DevicePathWidth = 180;
+
+QRadioButton *radio(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *b = new QRadioButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+QPushButton *button(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+TFormSetup::TFormSetup(RunState &state, QWidget *mainWindow, std::function<void()> showHelp, QWidget *parent)
+    : QDialog(parent), m_state(state), m_mainWindow(mainWindow), m_showHelp(std::move(showHelp))
+{
+    setObjectName(QStringLiteral("FormSetup"));
+    setWindowTitle(QStringLiteral("Nastavení sériového portu"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    // Speeds
+    GrBoxBaud = new QGroupBox(QStringLiteral(" Rychlost "), this);
+    GrBoxBaud->setObjectName(QStringLiteral("GrBoxBaud"));
+    auto *baudLayout = new QVBoxLayout(GrBoxBaud);
+    auto *baudGroup = new QButtonGroup(this);
+    for (std::size_t k = 0; k < SpeedChoices.size(); ++k) {
+        const SpeedChoice &s = SpeedChoices[k];
+        speedButtons[k] = radio(GrBoxBaud, QLatin1String(s.button), QString::number(s.baudRate) + QStringLiteral(" Bd"));
+        baudGroup->addButton(speedButtons[k]);
+        baudLayout->addWidget(speedButtons[k]);
+    }
+    baudLayout->addStretch();
+    selectSpeed(4);
+
+    // Ports: one choice among the eight serial names and USB.
+    GrBoxPort = new QGroupBox(QStringLiteral(" Port "), this);
+    GrBoxPort->setObjectName(QStringLiteral("GrBoxPort"));
+    auto *portLayout = new QGridLayout(GrBoxPort);
+    auto *portGroup = new QButtonGroup(this);
+    for (int n = 1; n <= ComPortCount; ++n) {
+        QRadioButton *b = radio(GrBoxPort, QStringLiteral("RBtnCom%1").arg(n), QStringLiteral("COM%1").arg(n));
+        auto *path = new QLabel(GrBoxPort);
+        path->setObjectName(QStringLiteral("LbPathCom%1").arg(n));
+        path->setEnabled(false); // greyed: information, not a choice
+        comButtons[n - 1] = b;
+        comPaths[n - 1] = path;
+        portGroup->addButton(b);
+        portLayout->addWidget(b, n - 1, 0);
+        portLayout->addWidget(path, n - 1, 1);
+    }
+    RBtnUSB = radio(GrBoxPort, QStringLiteral("RBtnUSB"), QStringLiteral("USB"));
+    portGroup->addButton(RBtnUSB);
+    portLayout->addWidget(RBtnUSB, ComPortCount, 0);
+    portLayout->setColumnStretch(1, 1);
+    selectPort(1);
+    showDevicePaths();
+
+    // USB devices
+    GrBoxUSB = new QGroupBox(QStringLiteral(" USB "), this);
+    GrBoxUSB->setObjectName(QStringLiteral("GrBoxUSB"));
+    auto *usbLayout = new QVBoxLayout(GrBoxUSB);
+    BtnFind = button(GrBoxUSB, QStringLiteral("BtnFind"), QStringLiteral("Najít USB řadiče FTDI "));
+    ListView1 = new QTreeWidget(GrBoxUSB);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setColumnCount(2);
+    ListView1->setHeaderLabels({QStringLiteral("Device Number"), QStringLiteral("Device Description")});
+    ListView1->setColumnWidth(0, 100);
+    ListView1->setColumnWidth(1, 248);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setItemsExpandable(false);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setMinimumWidth(100 + 248 + 8);
+    usbLayout->addWidget(BtnFind, 0, Qt::AlignLeft);
+    usbLayout->addWidget(ListView1);
+
+    // Buttons
+    BtnOpen = button(this, QStringLiteral("BtnOpen"), QStringLiteral("Otevřít port"));
+    BtnClose = button(this, QStringLiteral("BtnClose"), QStringLiteral("Zavřít port"));
+    BtnClose->setEnabled(false);
+    BtnHelp = button(this, QStringLiteral("BtnHelp"), QStringLiteral("Help"));
+    BitBtnOK = button(this, QStringLiteral("BitBtnOK"), QStringLiteral("OK"));
+    BitBtnOK->setDefault(true);
+
+    auto *groups = new QHBoxLayout;
+    groups->addWidget(GrBoxPort);
+    groups->addWidget(GrBoxBaud);
+    groups->addWidget(GrBoxUSB, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(BtnOpen);
+    buttons->addWidget(BtnClose);
+    buttons->addStretch();
+    buttons->addWidget(BtnHelp);
+    buttons->addWidget(BitBtnOK);
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(groups);
+    main->addLayout(buttons);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(BtnOpen, &QPushButton::clicked, this, &TFormSetup::BtnOpenClick);
+    connect(BtnClose, &QPushButton::clicked, this, &TFormSetup::BtnCloseClick);
+    connect(BtnHelp, &QPushButton::clicked, this, &TFormSetup::BtnHelpClick);
+    connect(BitBtnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BtnFind, &QPushButton::clicked, this, &TFormSetup::BtnFindClick);
+    connect(ListView1, &QTreeWidget::itemClicked, this, &TFormSetup::ListView1Click);
+    // A programmatic selection (the unit search) refreshes the list just as the operator's click.
+    connect(RBtnUSB, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RBtnUSBClick();
+    });
+}
+
+bool TFormSetup::usbSelected() const
+{
+    return RBtnUSB->isChecked();
+}
+
+void TFormSetup::selectPort(int n)
+{
+    if (n >= 1 && n <= ComPortCount)
+        comButtons[n - 1]->setChecked(true);
+}
+
+void TFormSetup::selectUsb()
+{
+    RBtnUSB->setChecked(true);
+}
+
+void TFormSetup::selectSpeed(int k)
+{
+    if (k >= 1 && k <= static_cast<int>(SpeedChoices.size()))
+        speedButtons[k - 1]->setChecked(true);
+}
+
+std::uint32_t TFormSetup::selectedBaudRate() const
+{
+    for (std::size_t k = 0; k < SpeedChoices.size(); ++k) {
+        if (speedButtons[k]->isChecked())
+            return SpeedChoices[k].baudRate;
+    }
+    return DefaultBaudRate;
+}
+
+void TFormSetup::showEvent(QShowEvent *event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFormSetup::FormShow()
+{
+    BtnOpen->setEnabled(!m_state.PortOpen);
+    BtnClose->setEnabled(m_state.PortOpen);
+    showDevicePaths(); // the port map may have changed since the last showing
+}
+
+void TFormSetup::showDevicePaths()
+{
+    for (int n = 1; n <= ComPortCount; ++n) {
+        const QString path = devicePathForPort(QStringLiteral("COM%1").arg(n));
+        // A long path must not stretch the fixed-size dialog; the tool tip has it whole.
+        QLabel *label = comPaths[n - 1];
+        label->setText(label->fontMetrics().elidedText(path, Qt::ElideLeft, DevicePathWidth));
+        comButtons[n - 1]->setToolTip(path);
+    }
+}
+
+void TFormSetup::setLinkGroupsEnabled(bool on)
+{
+    GrBoxPort->setEnabled(on);
+    GrBoxBaud->setEnabled(on);
+    GrBoxUSB->setEnabled(on);
+}
+
+void TFormSetup::setMainTitle(const QString &title)
+{
+    if (m_mainWindow)
+        m_mainWindow->setWindowTitle(title);
+}
+
+void TFormSetup::BtnOpenClick()
+{
+    setLinkGroupsEnabled(false);
+    BtnOpen->setEnabled(false);
+    BtnClose->setEnabled(true);
+
+    // Keep a time-out the shell chose, but never one too short for any reply to arrive.
+    if (m_state.ReplyTimeoutMs < MinimumReplyTimeoutMs)
+        m_state.ReplyTimeoutMs = MinimumReplyTimeoutMs;
+
+    for (int n = 1; n <= ComPortCount; ++n) {
+        if (comButtons[n - 1]->isChecked())
+            m_state.PortName = QStringLiteral("COM%1").arg(n);
+    }
+    m_state.BaudRate = selectedBaudRate();
+
+    if (!usbSelected()) {
+        // A port that will not open is not reported: the identification that follows finds no unit.
+        AsyncOpen(m_state.PortName, static_cast<std::int32_t>(m_state.BaudRate), 'n', 1, 8);
+        m_state.PortOpen = true;
+        setMainTitle(SerialOpenTitle + m_state.PortName + QStringLiteral(" - ") + QString::number(m_state.BaudRate));
+        return;
+    }
+
+    // No USB layer yet: no device can be opened, exactly as an open with no device chosen.
+    m_state.PortOpen = false;
+    setMainTitle(UsbFailedTitle);
+}
+
+void TFormSetup::BtnCloseClick()
+{
+    setLinkGroupsEnabled(true);
+    BtnOpen->setEnabled(true);
+    BtnClose->setEnabled(false);
+    if (m_state.PortOpen && !usbSelected())
+        AsyncClose();
+    m_state.PortOpen = false;
+    setMainTitle(ClosedTitle);
+}
+
+void TFormSetup::BtnHelpClick()
+{
+    if (m_showHelp)
+        m_showHelp();
+}
+
+void TFormSetup::RBtnUSBClick()
+{
+    BtnFindClick();
+}
+
+void TFormSetup::BtnFindClick()
+{
+    // No USB layer yet: the list stays empty, as it does when no FTDI device is attached.
+    ListView1->clear();
+}
+
+void TFormSetup::ListView1Click()
+{
+    const QTreeWidgetItem *item = ListView1->currentItem();
+    if (item && item->isSelected())
+        m_state.SelectedUsbDevice = item->text(1);
+}
+
+} // namespace kemrul

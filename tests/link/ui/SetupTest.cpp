@@ -1,0 +1,187 @@
+#include "link/ui/Setup.h"
+
+#include "link/Async.h"
+#include "link/PortMap.h"
+#include "support/SimUnit.h"
+#include "support/UiTestHelpers.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace kemrul;
+
+namespace {
+
+struct PortSetupDialog : ::testing::Test
+{
+    test::UiEnvironment env;
+    RunState state;
+    QWidget mainWindow;
+    int helpShown = 0;
+    TFormSetup dialog{state, &mainWindow, [this] { ++helpShown; }};
+
+    ~PortSetupDialog() override { AsyncClose(); }
+
+    template <typename T>
+    T *named(const QString &name) const
+    {
+        T *w = dialog.findChild<T *>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+
+    bool groupsEnabled() const
+    {
+        return dialog.GrBoxPort->isEnabled() && dialog.GrBoxBaud->isEnabled() && dialog.GrBoxUSB->isEnabled();
+    }
+};
+
+} // namespace
+
+TEST_F(PortSetupDialog, StartsOnCom1At115200WithCloseDisabled)
+{
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Nastavení sériového portu"));
+    EXPECT_TRUE(named<QRadioButton>("RBtn115200")->isChecked());
+    EXPECT_TRUE(named<QRadioButton>("RBtnCom1")->isChecked());
+    EXPECT_EQ(named<QRadioButton>("RBtn921000")->text(), "921000 Bd");
+    EXPECT_EQ(named<QGroupBox>("GrBoxBaud")->title(), " Rychlost ");
+    EXPECT_TRUE(named<QPushButton>("BtnOpen")->isEnabled());
+    EXPECT_FALSE(named<QPushButton>("BtnClose")->isEnabled());
+    EXPECT_EQ(named<QPushButton>("BtnFind")->text(), QString::fromUtf8("Najít USB řadiče FTDI "));
+    auto *list = named<QTreeWidget>("ListView1");
+    EXPECT_EQ(list->headerItem()->text(0), "Device Number");
+    EXPECT_EQ(list->headerItem()->text(1), "Device Description");
+    EXPECT_EQ(list->columnWidth(0), 100);
+    EXPECT_EQ(list->columnWidth(1), 248);
+    EXPECT_EQ(dialog.selectedBaudRate(), 115200u);
+}
+
+TEST_F(PortSetupDialog, EachComChoiceShowsItsDevicePath)
+{
+    qputenv("KEMRUL_COM5", "/dev/ttyS4");
+    dialog.show(); // showing reads the port map anew
+    for (int n = 1; n <= 8; ++n) {
+        const QString path = devicePathForPort(QStringLiteral("COM%1").arg(n));
+        EXPECT_EQ(named<QRadioButton>(QStringLiteral("RBtnCom%1").arg(n))->toolTip(), path);
+    }
+    EXPECT_EQ(named<QLabel>("LbPathCom5")->text(), "/dev/ttyS4");
+    // A long path loses its beginning; the device name at its end stays readable.
+    EXPECT_TRUE(named<QLabel>("LbPathCom8")->text().endsWith("such-port-8"));
+    dialog.hide();
+}
+
+TEST_F(PortSetupDialog, OpenConfiguresTheChosenPortAndSpeed)
+{
+    test::SimUnit unit("ZO64MPG", 3);
+    named<QRadioButton>("RBtnCom3")->click();
+    named<QRadioButton>("RBtn921000")->click();
+    named<QPushButton>("BtnOpen")->click();
+
+    EXPECT_EQ(state.PortName, "COM3");
+    EXPECT_EQ(state.BaudRate, 921000u);
+    EXPECT_TRUE(state.PortOpen);
+    EXPECT_TRUE(asyncLink().isOpen());
+    EXPECT_EQ(unit->lineSpeed(), 921000u);
+    EXPECT_EQ(mainWindow.windowTitle(), "Kemrul config v3.7 - port COM3 - 921000");
+    EXPECT_FALSE(dialog.GrBoxPort->isEnabled());
+    EXPECT_FALSE(dialog.GrBoxBaud->isEnabled());
+    EXPECT_FALSE(dialog.GrBoxUSB->isEnabled());
+    EXPECT_FALSE(dialog.BtnOpen->isEnabled());
+    EXPECT_TRUE(dialog.BtnClose->isEnabled());
+
+    named<QPushButton>("BtnClose")->click();
+    EXPECT_FALSE(state.PortOpen);
+    EXPECT_FALSE(asyncLink().isOpen());
+    EXPECT_TRUE(groupsEnabled());
+    EXPECT_TRUE(dialog.BtnOpen->isEnabled());
+    EXPECT_FALSE(dialog.BtnClose->isEnabled());
+    EXPECT_EQ(mainWindow.windowTitle(), QString::fromUtf8("Kemrul config v3.7 - Žádný port"));
+}
+
+TEST_F(PortSetupDialog, SearchDrivesSpeedAndPortByNumber)
+{
+    struct Case
+    {
+        int port;
+        int speed;
+        const char *portName;
+        std::uint32_t baud;
+    } cases[] = {{8, 1, "COM8", 19200}, {2, 6, "COM2", 460800}, {5, 7, "COM5", 921000}};
+    for (const Case &c : cases) {
+        dialog.selectPort(c.port);
+        dialog.selectSpeed(c.speed);
+        dialog.BtnOpenClick();
+        EXPECT_EQ(state.PortName, c.portName);
+        EXPECT_EQ(state.BaudRate, c.baud);
+        dialog.BtnCloseClick();
+    }
+    dialog.selectPort(0);
+    dialog.selectPort(9);
+    dialog.selectSpeed(8);
+    EXPECT_TRUE(named<QRadioButton>("RBtnCom5")->isChecked());
+    EXPECT_EQ(dialog.selectedBaudRate(), 921000u);
+}
+
+TEST_F(PortSetupDialog, MissingPortOpensAsFarAsTheTitleGoes)
+{
+    // Not reported: the identification afterwards finds no unit.
+    dialog.BtnOpenClick();
+    EXPECT_TRUE(state.PortOpen);
+    EXPECT_EQ(mainWindow.windowTitle(), "Kemrul config v3.7 - port COM1 - 115200");
+    EXPECT_TRUE(env.prompter.messages.empty());
+}
+
+TEST_F(PortSetupDialog, OpenRaisesOnlyTooShortReplyTimeouts)
+{
+    for (auto [before, after] : {std::pair<std::uint32_t, std::uint32_t>{0, 10}, {9, 10}, {10, 10}, {50, 50}, {40, 40}}) {
+        state.ReplyTimeoutMs = before;
+        dialog.BtnOpenClick();
+        EXPECT_EQ(state.ReplyTimeoutMs, after) << before;
+        dialog.BtnCloseClick();
+    }
+}
+
+TEST_F(PortSetupDialog, ShowingMirrorsWhetherALinkIsOpen)
+{
+    for (bool open : {true, false}) {
+        state.PortOpen = open;
+        dialog.show();
+        EXPECT_EQ(dialog.BtnOpen->isEnabled(), !open);
+        EXPECT_EQ(dialog.BtnClose->isEnabled(), open);
+        EXPECT_TRUE(groupsEnabled()); // a link opened at start-up leaves the choices free
+        dialog.hide();
+    }
+}
+
+TEST_F(PortSetupDialog, UsbWithoutADeviceFailsAndKeepsThePortName)
+{
+    state.PortName = "COM1";
+    named<QRadioButton>("RBtnUSB")->click();
+    EXPECT_TRUE(dialog.usbSelected());
+    dialog.BtnOpenClick();
+    EXPECT_EQ(state.PortName, "COM1");
+    EXPECT_FALSE(state.PortOpen);
+    EXPECT_FALSE(asyncLink().isOpen());
+    EXPECT_EQ(mainWindow.windowTitle(), QString::fromUtf8("Kemrul  config v3.7 - Žádný port"));
+    EXPECT_FALSE(groupsEnabled());
+
+    dialog.BtnCloseClick();
+    EXPECT_TRUE(groupsEnabled());
+    EXPECT_FALSE(state.PortOpen);
+    EXPECT_EQ(mainWindow.windowTitle(), QString::fromUtf8("Kemrul config v3.7 - Žádný port"));
+}
+
+TEST_F(PortSetupDialog, HelpAndOkButtons)
+{
+    named<QPushButton>("BtnHelp")->click();
+    EXPECT_EQ(helpShown, 1);
+    dialog.show();
+    named<QPushButton>("BitBtnOK")->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
