@@ -503,7 +503,7 @@ QStringList TTermForm::writeList()
 void TTermForm::transactionCompleted(qint64 elapsedUs)
 {
     if (auto *label = control<QLabel>(QStringLiteral("LbTime1")))
-        label->setText(QString::number(elapsedUs) + QStringLiteral("us"));
+        label->setText(TransactionEngine::elapsedCaption(elapsedUs));
     showTransactionLists();
     if (QScrollBar *bar = verticalBarOf(control(QStringLiteral("MemoRec"))))
         bar->setValue(bar->maximum());
@@ -536,6 +536,9 @@ void TTermForm::TimTimer()
 {
     if (!m_state.HasMpg)
         return;
+    // An identification from the Port menu or the factory values leaves "check" behind while
+    // the poll runs on; the poll must still ask for the inputs and nothing else.
+    m_state.CurrentOperation = QStringLiteral("stav");
     ReadInputStatus();
 }
 

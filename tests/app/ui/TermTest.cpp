@@ -384,6 +384,26 @@ TEST_F(TermTest, ThePollShowsTheInputStatesOnTheInputsPage)
     EXPECT_FALSE(w.Tim->isActive());
 }
 
+// An identification while the poll runs (Port menu, factory values) leaves "check" as the
+// operation word; the next poll still asks for the inputs only.
+TEST_F(TermTest, ThePollAsksForTheInputsAfterAnIdentification)
+{
+    test::SimUnit unit("DO114");
+    unit->setInputs(0x0001);
+    TTermForm &w = window();
+    w.runStartUp();
+    w.PageControl->setCurrentIndex(1);
+    ASSERT_TRUE(w.Tim->isActive());
+
+    w.IdentifyUnit();
+    ASSERT_EQ(w.state().CurrentOperation, QStringLiteral("check"));
+    unit->clearReceivedLines();
+    w.TimTimer();
+    EXPECT_EQ(unit->receivedLines(), (QList<QByteArray>{"!0I1", "!0I2"}));
+    EXPECT_EQ(stav(1), QStringLiteral("1"));
+    EXPECT_EQ(stav(2), QStringLiteral("0"));
+}
+
 TEST_F(TermTest, WithoutAnMpgThePageChangeAndThePollDoNothing)
 {
     test::SimUnit unit("ZI66");
