@@ -8,6 +8,7 @@
 #include "link/ui/Setup.h"
 #include "support/SimUnit.h"
 #include "support/UiTestHelpers.h"
+#include "unit/RegisterMap.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -159,6 +160,45 @@ TEST_F(TermTest, AFailingStartUpStepIsReportedToTheOperator)
     ASSERT_EQ(env.prompter.messages.size(), 1u);
     EXPECT_EQ(env.prompter.messages[0].kind, MessageKind::Error);
     EXPECT_EQ(w.windowTitle(), TTermForm::NoUnitTitle);
+}
+
+// Through the windows and the unit: what one window saves, a window of the next run reads back.
+TEST_F(TermTest, SavedSettingsComeBackInTheNextRun)
+{
+    test::SimUnit unit("ZO64MPG");
+    TTermForm &first = window();
+    first.runStartUp();
+    ASSERT_TRUE(first.state().UnitIdentified);
+    first.apply({UiStep::selectItem(QStringLiteral("AxisLink"), 2), UiStep::selectItem(QStringLiteral("OUT3"), 7),
+                 UiStep::selectItem(QStringLiteral("MpgUsage"), 1), UiStep::selectItem(QStringLiteral("StartNum"), 4),
+                 UiStep::setText(QStringLiteral("BreakDelay"), QStringLiteral("25")),
+                 UiStep::setText(QStringLiteral("HiLimitX"), QStringLiteral("512.5")),
+                 UiStep::setCell(QStringLiteral("StrGridVstupy"), 3, 3, QStringLiteral("1"))});
+    env.prompter.clear();
+    first.BtnSend1->click();
+    EXPECT_EQ(env.prompter.texts(), QStringList{QStringLiteral("Uložení proběhlo v pořádku")});
+    const ControlSnapshot saved = first.snapshot();
+    AsyncClose();
+
+    TTermForm &second = window();
+    second.runStartUp();
+    ASSERT_TRUE(second.state().UnitIdentified);
+    const ControlSnapshot read = second.snapshot();
+    for (int i = 0; i < storedParameterCount(); ++i) {
+        const QString name = QLatin1String(storedParameters()[i].control);
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(read.item(name), saved.item(name));
+        EXPECT_EQ(read.textOf(name), saved.textOf(name));
+    }
+    for (int row = 1; row <= 10; ++row) {
+        for (int column : {3, 4})
+            EXPECT_EQ(read.cell(QStringLiteral("StrGridVstupy"), row, column),
+                      saved.cell(QStringLiteral("StrGridVstupy"), row, column))
+                << row << "," << column;
+    }
+    EXPECT_EQ(read.item(QStringLiteral("AxisLink")), 2);
+    EXPECT_EQ(read.textOf(QStringLiteral("BreakDelay")), QStringLiteral("25"));
+    EXPECT_EQ(second.control<QLabel>(QStringLiteral("in6descp"))->text(), QStringLiteral("Vstup pro start referencí"));
 }
 
 TEST_F(TermTest, StartUpWithoutAUnitShowsNotFoundAndLeavesLastPortAlone)
