@@ -20,8 +20,6 @@ namespace {
 // A hung-up master (no slave open) polls ready at once; this keeps the loop from spinning.
 constexpr int HangupSleepMs = 5;
 constexpr int PollTimeoutMs = 100;
-// Longer than any real command; keeps a stream without CR from growing without end.
-constexpr int MaxLineLength = 4096;
 
 [[noreturn]] void fail(const char *what)
 {
@@ -187,23 +185,19 @@ void PtyHost::writeAll(const QByteArray &bytes)
     }
 }
 
-void PtyHost::lineArrived(const QByteArray &line)
+void PtyHost::bytesArrived(const QByteArray &bytes)
 {
     const std::uint32_t speed = terminalLineSpeed(m_master);
-    std::optional<QByteArray> reply;
-    UnitFaults faults;
+    std::vector<WireChunk> reply;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        reply = m_unit.handleLine(line, speed);
-        faults = m_unit.config().faults;
+        reply = m_unit.receive(bytes, speed);
     }
     m_linesChanged.notify_all();
-    if (reply) {
-        for (const WireChunk &chunk : wireReply(*reply, faults)) {
-            if (!pause(chunk.delayMs))
-                return;
-            writeAll(chunk.bytes);
-        }
+    for (const WireChunk &chunk : reply) {
+        if (!pause(chunk.delayMs))
+            return;
+        writeAll(chunk.bytes);
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_unit.flushStore();
@@ -223,26 +217,14 @@ void PtyHost::serve()
         if (fds[0].revents & POLLIN) {
             const ssize_t n = ::read(m_master, buffer, sizeof buffer);
             if (n > 0) {
-                for (ssize_t i = 0; i < n; ++i) {
-                    const char c = buffer[i];
-                    if (c == '\r') {
-                        const QByteArray line = m_partial;
-                        m_partial.clear();
-                        lineArrived(line);
-                    } else if (c == '!') {
-                        // Every frame begins with "!": whatever came before it is noise.
-                        m_partial = QByteArray(1, c);
-                    } else if (c != '\n' && m_partial.size() < MaxLineLength) {
-                        m_partial.append(c);
-                    }
-                }
+                bytesArrived(QByteArray(buffer, int(n)));
                 continue;
             }
             hungUp = hungUp || (n < 0 && errno == EIO);
         }
         if (hungUp) {
             // The port was closed: a half-received command dies with it.
-            m_partial.clear();
+            withUnit([](UnitSim &u) { u.hangUp(); });
             if (!pause(HangupSleepMs))
                 return;
         }

@@ -53,7 +53,7 @@ public:
 
 private:
     void serve();
-    void lineArrived(const QByteArray &line);
+    void bytesArrived(const QByteArray &bytes);
     bool pause(int ms); // false when asked to stop meanwhile
     void writeAll(const QByteArray &bytes);
 
@@ -64,7 +64,6 @@ private:
     int m_stopPipe[2] = {-1, -1};
     QString m_devicePath;
     QString m_linkPath;
-    QByteArray m_partial;
     std::thread m_thread;
 };
 

@@ -425,6 +425,29 @@ std::optional<QByteArray> UnitSim::handleLine(const QByteArray &line, std::uint3
     return reply;
 }
 
+std::vector<WireChunk> UnitSim::receive(const QByteArray &bytes, std::uint32_t lineBaud)
+{
+    // Longer than any real command; keeps a stream without CR from growing without end.
+    constexpr int MaxLineLength = 4096;
+    std::vector<WireChunk> out;
+    for (const char c : bytes) {
+        if (c == '\r') {
+            const QByteArray line = m_partial;
+            m_partial.clear();
+            if (const auto reply = handleLine(line, lineBaud)) {
+                for (WireChunk &chunk : wireReply(*reply, m_config.faults))
+                    out.push_back(std::move(chunk));
+            }
+        } else if (c == '!') {
+            // Every frame begins with "!": whatever came before it is noise.
+            m_partial = QByteArray(1, c);
+        } else if (c != '\n' && m_partial.size() < MaxLineLength) {
+            m_partial.append(c);
+        }
+    }
+    return out;
+}
+
 bool UnitSim::silenced(const QByteArray &command) const
 {
     const UnitFaults &f = m_config.faults;

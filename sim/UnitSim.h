@@ -38,6 +38,13 @@ struct UnitConfig
     UnitFaults faults;
 };
 
+// One piece of a reply on the wire: wait `delayMs`, then send `bytes`.
+struct WireChunk
+{
+    int delayMs = 0;
+    QByteArray bytes;
+};
+
 constexpr int DriverAxisCount = 4;
 constexpr char DriverAxisLetters[DriverAxisCount] = {'X', 'Y', 'Z', 'A'};
 
@@ -51,6 +58,13 @@ public:
     // `line` is what came before a CR, `lineBaud` the speed the line was received at (0: unknown).
     // Returns the reply without its CR, or nothing when the unit stays silent.
     std::optional<QByteArray> handleLine(const QByteArray &line, std::uint32_t lineBaud = 0);
+
+    // The byte stream of the line: splits it into lines at CR (LF is dropped, "!" always
+    // begins a new frame) and returns the wire bytes of every reply, faults applied.
+    // For hosts that move bytes, not lines (the pseudo-terminal, a simulated USB bridge).
+    std::vector<WireChunk> receive(const QByteArray &bytes, std::uint32_t lineBaud = 0);
+    // The line went away (port closed): a half-received command is forgotten.
+    void hangUp() { m_partial.clear(); }
 
     const UnitConfig &config() const { return m_config; }
     void setInputs(std::uint16_t inputs) { m_config.inputs = inputs; }
@@ -108,6 +122,7 @@ private:
     std::array<std::uint8_t, 256> m_image{};
     std::array<DriverAxis, DriverAxisCount> m_drivers{};
     QList<QByteArray> m_received;
+    QByteArray m_partial;
     int m_emptyLines = 0;
     int m_restarts = 0;
     int m_replies = 0;
@@ -115,13 +130,6 @@ private:
     bool m_deferStore = false;
     bool m_storeDirty = false;
     QString m_storeError;
-};
-
-// One piece of a reply on the wire: wait `delayMs`, then send `bytes`.
-struct WireChunk
-{
-    int delayMs = 0;
-    QByteArray bytes;
 };
 
 // The bytes of a reply line as the faults shape them, terminator included.

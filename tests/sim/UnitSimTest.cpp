@@ -321,3 +321,26 @@ TEST(WireReply, FaultsShapeTheBytes)
         }
     }
 }
+
+TEST(UnitSim, ByteStreamIsCutIntoFrames)
+{
+    UnitSim unit;
+    auto bytesOf = [](const std::vector<kemrul::sim::WireChunk> &chunks) {
+        QByteArray all;
+        for (const auto &c : chunks)
+            all += c.bytes;
+        return all;
+    };
+    // a command in pieces; the USB link's second CR; noise and a LF before a frame
+    EXPECT_EQ(bytesOf(unit.receive("!0")), "");
+    EXPECT_EQ(bytesOf(unit.receive("Q\r\r")), "0,12345678\r");
+    EXPECT_EQ(bytesOf(unit.receive(QByteArray("\n\x00\xFFxx!0?\r!0I1\r", 14))), "0,ZO64MPG\r0,00\r");
+    // a command cut short by a frame start, and one cut short by a closed port
+    EXPECT_EQ(bytesOf(unit.receive("!0EW0!0ER04\r")), "0,FF\r");
+    unit.receive("!0EW05,");
+    unit.hangUp();
+    EXPECT_EQ(bytesOf(unit.receive("00\r")), "");
+    EXPECT_EQ(unit.image()[5], 0xFF);
+    EXPECT_EQ(unit.receivedLines(), QList<QByteArray>({"!0Q", "!0?", "!0I1", "!0ER04", "00"}));
+    EXPECT_EQ(unit.emptyLineCount(), 1);
+}
