@@ -20,7 +20,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDialog>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -35,7 +34,6 @@
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QTabWidget>
-#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -90,9 +88,12 @@ struct WindowAction
 
 int selectedItem(TTermForm &w, const char *name)
 {
-    if (auto *combo = w.control<QComboBox>(QLatin1String(name)))
+    QWidget *control = w.control(QLatin1String(name));
+    if (auto *combo = qobject_cast<QComboBox *>(control))
         return combo->currentIndex();
-    return w.snapshot().item(QLatin1String(name));
+    if (auto *group = qobject_cast<ui::RadioGroup *>(control))
+        return group->itemIndex();
+    return -1;
 }
 
 const WindowAction kWindowActions[] = {
@@ -103,40 +104,27 @@ const WindowAction kWindowActions[] = {
     {"UpdateDriverLabels", [](TTermForm &w) { w.UpdateDriverLabels(); return UiSteps{}; }},
 };
 
-QString plainText(QWidget *w)
+// The text a log line quotes: an edit's text or a combo box's shown item.
+QString controlText(QWidget *w)
 {
     if (auto *edit = qobject_cast<QLineEdit *>(w))
         return edit->text();
     if (auto *combo = qobject_cast<QComboBox *>(w))
         return combo->currentText();
-    if (auto *label = qobject_cast<QLabel *>(w))
-        return label->text();
-    if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
-        return memo->toPlainText();
-    if (auto *memo = qobject_cast<QTextEdit *>(w))
-        return memo->toPlainText();
-    if (auto *button = qobject_cast<QAbstractButton *>(w))
-        return button->text();
     return {};
 }
 
-void setPlainText(QWidget *w, const QString &text)
+// Replaces a view's lines only when they changed, so that the poll does not reset its scrolling.
+void showLines(QPlainTextEdit *view, const QStringList &lines)
 {
-    if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
-        memo->setPlainText(text);
-    else if (auto *memo = qobject_cast<QTextEdit *>(w))
-        memo->setPlainText(text);
-    else if (auto *label = qobject_cast<QLabel *>(w))
-        label->setText(text);
-    else if (auto *edit = qobject_cast<QLineEdit *>(w))
-        edit->setText(text);
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (view && view->toPlainText() != text)
+        view->setPlainText(text);
 }
 
-QScrollBar *verticalBarOf(QWidget *w)
+QScrollBar *verticalBarOf(QPlainTextEdit *view)
 {
-    if (auto *area = qobject_cast<QAbstractScrollArea *>(w))
-        return area->verticalScrollBar();
-    return nullptr;
+    return view ? view->verticalScrollBar() : nullptr;
 }
 
 } // namespace
@@ -425,7 +413,7 @@ void TTermForm::apply(const UiSteps &steps)
             WriteActivityLog(step.text);
             break;
         case UiStep::Kind::LogControlText:
-            WriteActivityLog(step.text + plainText(control(step.control)));
+            WriteActivityLog(step.text + controlText(control(step.control)));
             break;
         case UiStep::Kind::Call:
             runAction(step.text);
@@ -505,7 +493,7 @@ void TTermForm::transactionCompleted(qint64 elapsedUs)
     if (auto *label = control<QLabel>(QStringLiteral("LbTime1")))
         label->setText(TransactionEngine::elapsedCaption(elapsedUs));
     showTransactionLists();
-    if (QScrollBar *bar = verticalBarOf(control(QStringLiteral("MemoRec"))))
+    if (QScrollBar *bar = verticalBarOf(control<QPlainTextEdit>(QStringLiteral("MemoRec"))))
         bar->setValue(bar->maximum());
 }
 
@@ -516,12 +504,8 @@ void TTermForm::transactionEnded()
 
 void TTermForm::showTransactionLists()
 {
-    const QString commands = m_engine.CommandList.join(QLatin1Char('\n'));
-    const QString replies = m_engine.ReplyList.join(QLatin1Char('\n'));
-    if (auto *memo = control(QStringLiteral("MemoMakro1")); memo && plainText(memo) != commands)
-        setPlainText(memo, commands);
-    if (auto *memo = control(QStringLiteral("MemoRec")); memo && plainText(memo) != replies)
-        setPlainText(memo, replies);
+    showLines(control<QPlainTextEdit>(QStringLiteral("MemoMakro1")), m_engine.CommandList);
+    showLines(control<QPlainTextEdit>(QStringLiteral("MemoRec")), m_engine.ReplyList);
 }
 
 std::uint16_t TTermForm::ReadInputStatus()
@@ -606,7 +590,7 @@ void TTermForm::posuvnikScroll(int position)
                                                       : QAbstractSlider::SliderNoAction;
     if (action != QAbstractSlider::SliderNoAction) {
         for (const char *view : {"MemoMakro1", "MemoRec"})
-            if (QScrollBar *bar = verticalBarOf(control(QLatin1String(view))))
+            if (QScrollBar *bar = verticalBarOf(control<QPlainTextEdit>(QLatin1String(view))))
                 bar->triggerAction(action);
     }
     m_scrollPosition = position;
