@@ -420,8 +420,10 @@ std::optional<QByteArray> UnitSim::handleLine(const QByteArray &line, std::uint3
     if (silenced(command))
         return std::nullopt;
     auto reply = execute(command);
-    if (reply)
+    if (reply) {
         ++m_replies;
+        ++m_repliesUnderFaults;
+    }
     return reply;
 }
 
@@ -451,7 +453,7 @@ std::vector<WireChunk> UnitSim::receive(const QByteArray &bytes, std::uint32_t l
 bool UnitSim::silenced(const QByteArray &command) const
 {
     const UnitFaults &f = m_config.faults;
-    if (f.silentAfterReplies >= 0 && m_replies >= f.silentAfterReplies)
+    if (f.silentAfterReplies >= 0 && m_repliesUnderFaults >= f.silentAfterReplies)
         return true;
     for (const QByteArray &pattern : f.silentCommands) {
         if (pattern.endsWith('*') ? command.startsWith(pattern.chopped(1)) : command == pattern)

@@ -24,7 +24,8 @@ struct UnitFaults
     bool crlf = false;             // end replies with CR LF instead of CR
     bool garbage = false;          // bytes 00 and 80..FF before each reply
     int overlongChars = 0;         // > 0: pad each reply to this many characters before the CR
-    int silentAfterReplies = -1;   // >= 0: answer this many commands, then nothing more
+    int silentAfterReplies = -1;   // >= 0: answer this many commands (counted from when the
+                                   // faults were set), then nothing more
 };
 
 struct UnitConfig
@@ -68,7 +69,11 @@ public:
 
     const UnitConfig &config() const { return m_config; }
     void setInputs(std::uint16_t inputs) { m_config.inputs = inputs; }
-    void setFaults(const UnitFaults &faults) { m_config.faults = faults; }
+    void setFaults(const UnitFaults &faults)
+    {
+        m_config.faults = faults;
+        m_repliesUnderFaults = 0;
+    }
 
     // Every non-empty line received, prefix included, in order (also those for other addresses).
     const QList<QByteArray> &receivedLines() const { return m_received; }
@@ -126,6 +131,7 @@ private:
     int m_emptyLines = 0;
     int m_restarts = 0;
     int m_replies = 0;
+    int m_repliesUnderFaults = 0;
     bool m_quiet = false; // switched by the terminal's "*S" / "*E"
     bool m_deferStore = false;
     bool m_storeDirty = false;

@@ -272,6 +272,14 @@ TEST(UnitSim, SilentAfterSomeReplies)
     c.faults.silentAfterReplies = 2;
     UnitSim unit(c);
     runExchanges(unit, {{"!0?", "0,ZO64MPG"}, {"!1?", nullptr}, {"!0Q", "0,12345678"}, {"!0I1", nullptr}, {"!0?", nullptr}});
+
+    // counted anew from when the faults are set
+    UnitFaults f;
+    f.silentAfterReplies = 1;
+    unit.setFaults(f);
+    runExchanges(unit, {{"!0?", "0,ZO64MPG"}, {"!0?", nullptr}});
+    unit.setFaults({});
+    runExchanges(unit, {{"!0?", "0,ZO64MPG"}});
 }
 
 TEST(UnitSim, AnswersOnlyNearItsLineSpeed)
