@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -733,6 +734,45 @@ TEST_F(ProgramWindowsTest, TheHelpMenuAndTheSetupHelpShowTheHelpWindow)
     closeHelp();
     windows.setup->BtnHelpClick();
     EXPECT_EQ(shown, 2);
+}
+
+} // namespace
+
+namespace {
+
+// The real prompter: one modal box titled with the application title, closed here by its button.
+TEST(QtPrompterBoxes, MessagesHaveOneOkButtonAndQuestionsAnswerYesOrNo)
+{
+    QtPrompter prompter;
+    struct Seen
+    {
+        QString title, text;
+        QStringList buttons;
+    } seen;
+    auto pressWhenShown = [&seen](QMessageBox::StandardButton press) {
+        QTimer::singleShot(0, [&seen, press] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen.title = box->windowTitle();
+            seen.text = box->text();
+            seen.buttons.clear();
+            for (QAbstractButton *b : box->buttons())
+                seen.buttons << b->text();
+            box->button(press)->click();
+        });
+    };
+
+    pressWhenShown(QMessageBox::Ok);
+    prompter.message(MessageKind::Information, QStringLiteral("Uložení proběhlo v pořádku"));
+    EXPECT_EQ(seen.title, QStringLiteral("Kemrul Config"));
+    EXPECT_EQ(seen.text, QStringLiteral("Uložení proběhlo v pořádku"));
+    EXPECT_EQ(seen.buttons.size(), 1);
+
+    pressWhenShown(QMessageBox::Yes);
+    EXPECT_TRUE(prompter.ask(QStringLiteral("Přepsat?")));
+    EXPECT_EQ(seen.buttons.size(), 2);
+    pressWhenShown(QMessageBox::No);
+    EXPECT_FALSE(prompter.ask(QStringLiteral("Přepsat?")));
 }
 
 } // namespace
