@@ -16,7 +16,7 @@ constexpr Switch keep = Switch::Keep;
 constexpr bool hidden = false;
 constexpr bool shown = true;
 
-// One model profile. The enabled states are grouped as the operator documentation groups them;
+// One model profile. Controls that always switch together share one enabled state;
 // ProfileControls says which controls each group switches, in the order they are applied.
 struct ModelProfile
 {
