@@ -74,36 +74,69 @@ constexpr FactoryValue FactoryValues[] = {
 struct DriverRegisterRow
 {
     std::uint8_t code;
-    bool writable;       // "IW", and a copy in the unit ("ER"/"EW")
-    bool inDriver;       // "IR"
+    bool readable;  // from the driver ("IR")
+    bool writable;  // into the driver ("IW")
+    bool kept;      // a copy in the unit's memory ("ER"/"EW")
     std::uint32_t powerOn;
 };
 
 constexpr DriverRegisterRow DriverRegisters[] = {
-    {0x00, true, true, 0x00000004},  // GCONF
-    {0x09, true, true, 0x00010606},  // SHORT_CONF
-    {0x10, true, true, 0x00061F0A},  // IHOLD_IRUN
-    {0x11, true, true, 0x0000000A},  // TPOWERDOWN
-    {0x13, true, true, 0x00000000},  // TPWMTHRS
-    {0x14, true, true, 0x00000000},  // TCOOLTHRS
-    {0x15, true, true, 0x00000000},  // THIGH
-    {0x6C, true, true, 0x10410153},  // CHOPCONF
-    {0x6D, true, true, 0x00000000},  // COOLCONF
-    {0x70, true, true, 0xC40C001E},  // PWMCONF
-    {0x50, true, false, 0},          // configuration number, kept only in the unit
-    {0x6F, false, true, 0x80000000}, // DRV_STATUS: standing still
-    {0x12, false, true, 0x000FFFFF}, // TSTEP
-    {0x01, false, true, 0x00000001}, // GSTAT: reset seen
-    {0x35, false, true, 0x00000000},
-    {0x71, false, true, 0x001E0023}, // PWM_SCALE
-    {0x72, false, true, 0x000C001E}, // PWM_AUTO
+    {0x00, true, true, true, 0x00000004},   // GCONF
+    {0x09, true, true, true, 0x00010606},   // SHORT_CONF
+    {0x10, true, true, true, 0x00061F0A},   // IHOLD_IRUN
+    {0x11, true, true, true, 0x0000000A},   // TPOWERDOWN
+    {0x13, true, true, true, 0x00000000},   // TPWMTHRS
+    {0x14, true, true, true, 0x00000000},   // TCOOLTHRS
+    {0x15, true, true, true, 0x00000000},   // THIGH
+    {0x6C, true, true, true, 0x10410153},   // CHOPCONF
+    {0x6D, true, true, true, 0x00000000},   // COOLCONF
+    {0x70, true, true, true, 0xC40C001E},   // PWMCONF
+    {0x50, false, false, true, 0},          // configuration number, kept only in the unit
+    {0x6F, true, false, false, 0x80000000}, // DRV_STATUS: standing still
+    {0x12, true, false, false, 0x000FFFFF}, // TSTEP
+    {0x01, true, false, false, 0x00000001}, // GSTAT: reset seen
+    {0x35, true, false, false, 0x00000000},
+    {0x71, true, false, false, 0x001E0023}, // PWM_SCALE
+    {0x72, true, false, false, 0x000C001E}, // PWM_AUTO
 };
+
+// The four driver verbs: which side they reach and whether a value follows.
+enum class DriverSide { Driver, Unit };
+
+struct DriverVerbRow
+{
+    const char *verb;
+    DriverSide side;
+    bool writes;
+};
+
+constexpr DriverVerbRow DriverVerbs[] = {
+    {"IR", DriverSide::Driver, false},
+    {"IW", DriverSide::Driver, true},
+    {"ER", DriverSide::Unit, false},
+    {"EW", DriverSide::Unit, true},
+};
+
+const DriverVerbRow *driverVerb(const QByteArray &verb)
+{
+    for (const auto &row : DriverVerbs)
+        if (verb == row.verb)
+            return &row;
+    return nullptr;
+}
+
+bool reaches(const DriverVerbRow &verb, const DriverRegisterRow &reg)
+{
+    if (verb.side == DriverSide::Unit)
+        return reg.kept;
+    return verb.writes ? reg.writable : reg.readable;
+}
 
 constexpr std::uint32_t NothingStored = 0xFFFFFFFFu;
 constexpr int StoredDriverRegisterCount = [] {
     int n = 0;
     for (const auto &row : DriverRegisters)
-        n += row.writable ? 1 : 0;
+        n += row.kept ? 1 : 0;
     return n;
 }();
 constexpr int StoreFileSize = 256 + DriverAxisCount * StoredDriverRegisterCount * 4;
@@ -304,31 +337,26 @@ struct Firmware
         const DriverRegisterRow *row = code ? driverRegisterRow(std::uint8_t(*code)) : nullptr;
         if (!axisAt || !row)
             return Refused;
-        auto &axis = u.m_drivers[std::size_t(axisAt - DriverAxisLetters)];
-        const QByteArray verb = args.mid(1, 2);
-        const QByteArray rest = args.mid(5);
-        const bool reading = verb == "IR" || verb == "ER";
-        if (reading != rest.isEmpty())
+        const DriverVerbRow *verb = driverVerb(args.mid(1, 2));
+        if (!verb || !reaches(*verb, *row))
             return Refused;
+        const QByteArray rest = args.mid(5);
         std::optional<std::uint32_t> value;
-        if (!reading) {
-            if (!rest.startsWith(',') || !(value = parseHex(rest.mid(1), 1, 8)))
+        if (verb->writes) {
+            value = rest.startsWith(',') ? parseHex(rest.mid(1), 1, 8) : std::nullopt;
+            if (!value)
                 return Refused;
+        } else if (!rest.isEmpty()) {
+            return Refused;
         }
-        if (verb == "IR" && row->inDriver)
-            return Accepted + hex(axis.live[row->code], 8);
-        if (verb == "IW" && row->inDriver && row->writable) {
-            axis.live[row->code] = *value;
-            return Accepted;
-        }
-        if (verb == "ER" && row->writable)
-            return Accepted + hex(axis.stored[row->code], 8);
-        if (verb == "EW" && row->writable) {
-            axis.stored[row->code] = *value;
+        auto &axis = u.m_drivers[std::size_t(axisAt - DriverAxisLetters)];
+        auto &registers = verb->side == DriverSide::Driver ? axis.live : axis.stored;
+        if (!verb->writes)
+            return Accepted + hex(registers[row->code], 8);
+        registers[row->code] = *value;
+        if (verb->side == DriverSide::Unit)
             u.storeChanged();
-            return Accepted;
-        }
-        return Refused;
+        return Accepted;
     }
 };
 
@@ -482,7 +510,7 @@ void UnitSim::restart()
     // The unit loads the driver copies it keeps into the drivers after a restart.
     for (auto &axis : m_drivers) {
         for (const auto &row : DriverRegisters) {
-            if (row.writable && row.inDriver && axis.stored[row.code] != NothingStored)
+            if (row.kept && row.writable && axis.stored[row.code] != NothingStored)
                 axis.live[row.code] = axis.stored[row.code];
         }
         axis.live[0x01] = 0x00000001; // GSTAT reports the reset
@@ -579,7 +607,7 @@ void UnitSim::loadStore()
     const auto *p = reinterpret_cast<const std::uint8_t *>(bytes.constData()) + 256;
     for (auto &axis : m_drivers) {
         for (const auto &row : DriverRegisters) {
-            if (!row.writable)
+            if (!row.kept)
                 continue;
             axis.stored[row.code] = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8
                 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
@@ -593,7 +621,7 @@ void UnitSim::saveStore()
     QByteArray bytes(reinterpret_cast<const char *>(m_image.data()), 256);
     for (const auto &axis : m_drivers) {
         for (const auto &row : DriverRegisters) {
-            if (!row.writable)
+            if (!row.kept)
                 continue;
             const std::uint32_t v = axis.stored[row.code];
             for (int i = 0; i < 4; ++i)
