@@ -185,3 +185,22 @@ TEST_F(PortSetupDialog, HelpAndOkButtons)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
+
+TEST_F(PortSetupDialog, ChoosingAListedDeviceRecordsItsDescription)
+{
+    auto *list = named<QTreeWidget>("ListView1");
+    new QTreeWidgetItem(list, {"Device 1", "ONDRIX USB-232"});
+    auto *second = new QTreeWidgetItem(list, {"Device 2", "Vistan"});
+    list->setCurrentItem(second);
+    dialog.ListView1Click();
+    EXPECT_EQ(state.SelectedUsbDevice, "Vistan");
+
+    list->clearSelection();
+    list->setCurrentItem(nullptr);
+    dialog.ListView1Click();
+    EXPECT_EQ(state.SelectedUsbDevice, "Vistan"); // no row chosen: the choice stays
+
+    // Selecting USB looks for devices again, so a stale list goes away.
+    dialog.selectUsb();
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+}
