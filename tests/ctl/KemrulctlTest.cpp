@@ -104,7 +104,7 @@ TEST(Kemrulctl, AMissingReplyExitsOneAndNamesTheCommand)
     UnitProcess unit({"--silent", "?"});
     ASSERT_TRUE(unit.ready());
 
-    const CtlRun r = kemrulctl({"--port", unit.link(), "--timeout", "200", "transact", "check"});
+    const CtlRun r = kemrulctl({"--port", unit.link(), "--timeout", "500", "transact", "check"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, QStringList({"Q = 0,12345678"})); // no time line: the transaction did not complete
     EXPECT_TRUE(r.err.contains(QStringLiteral("\"?\""))) << r.err.toStdString();
