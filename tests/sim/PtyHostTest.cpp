@@ -142,14 +142,14 @@ TEST(PtyHost, ReplyOfADelayedUnitDoesNotGreetTheNextOpener)
 {
     PtyHost host;
     UnitFaults f;
-    f.replyDelayMs = 60;
+    f.replyDelayMs = 200;
     host.setFaults(f);
     {
         Port port(host.devicePath());
         port.send("!0Q\r");
         ASSERT_TRUE(host.waitForLines(1, 500));
     } // closed before the reply goes out
-    ::usleep(100 * 1000);
+    ::usleep(250 * 1000);
     host.setFaults({});
     Port port(host.devicePath());
     port.send("!0?\r");
@@ -161,11 +161,11 @@ TEST(PtyHost, SplitReplyArrivesInTwoParts)
     PtyHost host;
     UnitFaults f;
     f.splitReplies = true;
-    f.splitPauseMs = 100;
+    f.splitPauseMs = 300;
     host.setFaults(f);
     Port port(host.devicePath());
     port.send("!0?\r");
-    EXPECT_EQ(port.readReply(50), "0,ZO6");
+    EXPECT_EQ(port.readReply(150), "0,ZO6");
     EXPECT_EQ(port.readReply(), "4MPG\r");
 }
 
