@@ -197,6 +197,8 @@ TEST(PtyHost, RefusesToReplaceARealFile)
 
 TEST(SimUnitFixture, PointsTheComPortAtTheUnitForItsLifetime)
 {
+    const QByteArray before = qgetenv("KEMRUL_COM4");
+    const bool wasSet = qEnvironmentVariableIsSet("KEMRUL_COM4");
     qputenv("KEMRUL_COM4", "/dev/previous");
     {
         kemrul::test::SimUnit unit("KT134", 4);
@@ -208,5 +210,8 @@ TEST(SimUnitFixture, PointsTheComPortAtTheUnitForItsLifetime)
         EXPECT_EQ(unit->receivedLines().size(), 1);
     }
     EXPECT_EQ(qgetenv("KEMRUL_COM4"), "/dev/previous");
-    qunsetenv("KEMRUL_COM4");
+    if (wasSet)
+        qputenv("KEMRUL_COM4", before);
+    else
+        qunsetenv("KEMRUL_COM4");
 }
