@@ -32,7 +32,7 @@ public:
     // The path the utility should open: the symlink when there is one.
     QString portPath() const { return m_linkPath.isEmpty() ? m_devicePath : m_linkPath; }
 
-    // Runs f(UnitSim &) under the host's lock and returns its result.
+    // Runs f(UnitSim &) under the host's lock and returns its result. f must not call the host.
     template<class F>
     auto withUnit(F f)
     {
