@@ -358,7 +358,7 @@ void TTermForm::runStartUp()
             if (qstrcmp(SpeedChoices[k].button, "RBtn115200") == 0)
                 m_setup->selectSpeed(static_cast<int>(k) + 1);
     }
-    m_state.ReplyTimeoutMs = 50;
+    m_state.ReplyTimeoutMs = startUpReplyTimeoutMs;
     if (auto *posuvnik = control<QScrollBar>(QStringLiteral("posuvnik")))
         posuvnik->setValue(posuvnik->maximum());
     m_state.ReplyReading = true;

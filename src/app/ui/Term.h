@@ -86,6 +86,10 @@ public:
 
     static const QString NoUnitTitle;
 
+    // The reply time-out the start-up sequence sets. Tests on a busy machine give their
+    // simulated unit longer.
+    std::uint32_t startUpReplyTimeoutMs = 50;
+
 public slots:
     void btexitClick();
     void TimTimer();

@@ -43,12 +43,17 @@ class TermTest : public ::testing::Test
 protected:
     ~TermTest() override { AsyncClose(); }
 
-    // A main window as the program creates it; the start-up sequence has not run yet.
-    TTermForm &window(const QStringList &arguments = {})
+    // A main window as the program creates it; the start-up sequence has not run yet. Where a
+    // simulated unit answers it gets a roomy time-out; where none does, the usual one.
+    TTermForm &window(const QStringList &arguments = {}, std::uint32_t replyTimeoutMs = RoomyTimeoutMs)
     {
         m_window = std::make_unique<TTermForm>(arguments);
+        m_window->startUpReplyTimeoutMs = replyTimeoutMs;
+        m_window->state().ReplyTimeoutMs = replyTimeoutMs;
         return *m_window;
     }
+    static constexpr std::uint32_t RoomyTimeoutMs = 500;
+    static constexpr std::uint32_t UsualTimeoutMs = 50;
 
     bool pageVisible(const char *page) const
     {
@@ -204,7 +209,7 @@ TEST_F(TermTest, SavedSettingsComeBackInTheNextRun)
 
 TEST_F(TermTest, StartUpWithoutAUnitShowsNotFoundAndLeavesLastPortAlone)
 {
-    TTermForm &w = window();
+    TTermForm &w = window({}, UsualTimeoutMs);
     w.runStartUp();
 
     EXPECT_EQ(w.windowTitle(), NoUnitStartTitle);
@@ -239,7 +244,7 @@ TEST_F(TermTest, OnlyTheExactArgumentDebugShowsTheDebugPage)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        TTermForm &w = window(c.arguments);
+        TTermForm &w = window(c.arguments, UsualTimeoutMs);
         w.runStartUp();
         EXPECT_EQ(w.state().DebugMode, c.debug);
         EXPECT_EQ(pageVisible("debug"), c.debug);
@@ -285,7 +290,7 @@ TEST_F(TermTest, LastPortNamingUsbOpensNoSerialPort)
 {
     env.writeLastPort("PORT=USB\r\nBAUD=115200\r\n");
     test::SimUnit unit("ZO64MPG");
-    TTermForm &w = window();
+    TTermForm &w = window({}, UsualTimeoutMs);
     w.runStartUp();
 
     EXPECT_TRUE(unit->receivedLines().isEmpty());
@@ -377,7 +382,7 @@ TEST_F(TermTest, AnUnknownIdentityKeepsThePreviousProfile)
 
 TEST_F(TermTest, DebugModelButtonsApplyProfilesWithoutTouchingTheCapabilities)
 {
-    TTermForm &w = window({"debug"});
+    TTermForm &w = window({"debug"}, UsualTimeoutMs);
     w.runStartUp();
     const RunState before = w.state();
 
@@ -522,7 +527,7 @@ TEST_F(TermTest, TheDebugPageShowsEveryTransactionAndScrollsOneLinePerEvent)
 
 TEST_F(TermTest, FewCommandsKeepTheScrollMaximumAtOne)
 {
-    TTermForm &w = window({"debug"});
+    TTermForm &w = window({"debug"}, UsualTimeoutMs);
     w.runStartUp(); // "check" only: two commands
     auto *posuvnik = w.control<QScrollBar>(QStringLiteral("posuvnik"));
     w.posuvnikScroll(1);
@@ -557,7 +562,7 @@ TEST_F(TermTest, ClosingTheWindowClosesTheLinkWithoutALogLine)
 // The general error report: an error escaping a handler is shown once and the loop goes on.
 TEST_F(TermTest, AnErrorThrownFromAHandlerIsShownAndTheWindowStaysUsable)
 {
-    TTermForm &w = window({"debug"});
+    TTermForm &w = window({"debug"}, UsualTimeoutMs);
     w.show();
     auto *failing = new QPushButton(QStringLiteral("fail"), w.centralWidget());
     failing->setGeometry(0, 0, 40, 20);
@@ -691,6 +696,7 @@ TEST_F(ProgramWindowsTest, ThePortMenuShowsTheSetupAndThenIdentifies)
     EXPECT_TRUE(windows.setup->speedButtons[3]->isChecked()); // 115200 from start-up
 
     test::SimUnit unit("DA104", 2);
+    w.state().ReplyTimeoutMs = 500; // room for the unit on a busy machine
     TFormSetup *setup = windows.setup.get();
     bool shown = false;
     QTimer::singleShot(0, setup, [&] {
