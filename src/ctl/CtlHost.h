@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/RunState.h"
 #include "protocol/Transaction.h"
+#include "unit/RegisterMap.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,26 +13,30 @@ namespace kemrul::ctl {
 class CtlHost : public TransactionHost
 {
 public:
-    CtlHost(QString prefix, Link *link) : m_prefix(std::move(prefix)), m_link(link) {}
+    CtlHost(QString prefix, Link *link, const RunState &state)
+        : m_prefix(std::move(prefix)), m_link(link), m_state(state)
+    {
+    }
 
     QString commandPrefix() override { return m_prefix; }
     Link *linkInUse() override { return m_link; }
 
-    // The read and write lists are built by the register map from a picture of the window's
-    // controls. Once a stored or default picture can be had without windows, build them here
-    // and drop the word from needsControls.
-    QStringList readList() override { return {}; }
+    // The read list depends only on the flags the identification left in the state.
+    QStringList readList() override { return BuildReadList(m_state); }
+    // Never asked: "write" is refused before a link is opened (see needsSettingsFile).
     QStringList writeList() override { return {}; }
 
-    // Words whose command lists need the window's controls, which the command line lacks.
-    static bool needsControls(const QString &word)
-    {
-        return word == QLatin1String("read") || word == QLatin1String("write");
-    }
+    // The write list is built from parameter values, and the command line has no source for
+    // them until settings can be loaded from a file.
+    static bool needsSettingsFile(const QString &word) { return word == QLatin1String("write"); }
+
+    // The read list follows from the model, so the unit has to say what it is first.
+    static bool identifiesFirst(const QString &word) { return word == QLatin1String("read"); }
 
 private:
     QString m_prefix;
     Link *m_link;
+    const RunState &m_state;
 };
 
 } // namespace kemrul::ctl

@@ -5,6 +5,7 @@
 #include "link/Async.h"
 #include "link/PortMap.h"
 #include "protocol/Transaction.h"
+#include "unit/Identification.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 namespace {
 
 using kemrul::TransactionEngine;
+using kemrul::ctl::CtlHost;
 
 enum Exit { Answered = 0, NoReply = 1, UsageError = 2 };
 
@@ -43,10 +45,40 @@ bool decimal(const QString &text, quint64 low, quint64 high, quint64 &value)
     return ok && !text.isEmpty() && value >= low && value <= high;
 }
 
-QString fixedWords()
+// The words kemrulctl runs: the fixed lists, and "read", whose list follows the identified model.
+QStringList runnableWords()
 {
-    return TransactionEngine::fixedOperationWords().join(QStringLiteral(", "));
+    return TransactionEngine::fixedOperationWords() << QStringLiteral("read");
 }
+
+QString knownWords()
+{
+    return runnableWords().join(QStringLiteral(", "));
+}
+
+// Prints the exchanges of the engine's last transaction; a missing reply is named on stderr.
+bool printExchanges(const TransactionEngine &engine, const QString &port, quint64 timeoutMs)
+{
+    for (int i = 0; i < engine.ReplyList.size(); ++i)
+        printTo(stdout, QStringLiteral("%1 = %2\n").arg(engine.CommandList[i], engine.ReplyList[i]));
+    if (engine.ReplyList.size() < engine.CommandList.size()) {
+        const int missing = static_cast<int>(engine.ReplyList.size());
+        printTo(stderr, QStringLiteral("kemrulctl: no reply to \"%1\" (command %2 of %3) within %4 ms on %5\n")
+                            .arg(engine.CommandList[missing])
+                            .arg(missing + 1)
+                            .arg(engine.CommandList.size())
+                            .arg(timeoutMs)
+                            .arg(port));
+        return false;
+    }
+    return true;
+}
+
+// The port stays open for every transaction of one run and is closed on every way out.
+struct PortCloser
+{
+    ~PortCloser() { kemrul::AsyncClose(); }
+};
 
 } // namespace
 
@@ -58,9 +90,10 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Runs one transaction with a unit on a serial port and prints each command with its reply.\n"
-                       "Exit status: 0 every command answered, 1 a reply missing or the port not opened, "
-                       "2 usage error."));
+        QStringLiteral("Runs one transaction with a unit on a serial port and prints each command with its reply, "
+                       "then the time the transaction took.\n"
+                       "Exit status: 0 every command answered, 1 a reply missing, no known unit answered the "
+                       "identification or the port not opened, 2 usage error or a word not available yet."));
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port name COM1..COM8 or a device path."),
                                         QStringLiteral("COMn"), QStringLiteral("COM1"));
     const QCommandLineOption baudOption(QStringLiteral("baud"), QStringLiteral("Line speed."), QStringLiteral("N"),
@@ -73,7 +106,11 @@ int main(int argc, char **argv)
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("transact"), QStringLiteral("The only action: run one transaction."));
-    parser.addPositionalArgument(QStringLiteral("WORD"), QStringLiteral("Operation word: %1.").arg(fixedWords()));
+    parser.addPositionalArgument(
+        QStringLiteral("WORD"),
+        QStringLiteral("Operation word: %1. \"read\" identifies the unit first (\"check\") and then reads "
+                       "that model's stored parameters; \"write\" is not available yet.")
+            .arg(knownWords()));
 
     if (!parser.parse(app.arguments()))
         return usageError(parser, parser.errorText());
@@ -108,45 +145,48 @@ int main(int argc, char **argv)
             return usageError(parser, QStringLiteral("--prefix: only Latin-1 characters go on the wire"));
     }
 
-    if (kemrul::ctl::CtlHost::needsControls(word)) {
-        printTo(stderr, QStringLiteral("kemrulctl: \"%1\" is not available yet: its command list is built from the "
-                                       "parameter register map, which the command line cannot reach so far.\n")
+    if (CtlHost::needsSettingsFile(word)) {
+        printTo(stderr, QStringLiteral("kemrulctl: transact %1 needs a settings file to write from; not available yet\n")
                             .arg(word));
         return UsageError;
     }
-    if (TransactionEngine::fixedCommands(word).isEmpty())
-        return usageError(parser, QStringLiteral("unknown operation word '%1' (known: %2)").arg(word, fixedWords()));
+    if (!runnableWords().contains(word))
+        return usageError(parser, QStringLiteral("unknown operation word '%1' (known: %2)").arg(word, knownWords()));
 
     try {
         if (!kemrul::AsyncOpen(port, static_cast<std::int32_t>(baud), 'n', 1, 8)) {
             printTo(stderr, QStringLiteral("kemrulctl: cannot open %1 (%2)\n").arg(port, kemrul::devicePathForPort(port)));
             return NoReply;
         }
+        const PortCloser closer;
 
         kemrul::RunState state;
         state.PortName = port;
         state.BaudRate = static_cast<std::uint32_t>(baud);
         state.PortOpen = true;
         state.ReplyTimeoutMs = static_cast<std::uint32_t>(timeoutMs);
-        state.CurrentOperation = word;
 
-        kemrul::ctl::CtlHost host(prefix, &kemrul::asyncLink());
+        CtlHost host(prefix, &kemrul::asyncLink(), state);
         TransactionEngine engine(state, host);
-        engine.RunTransaction();
-        kemrul::AsyncClose();
 
-        for (int i = 0; i < engine.ReplyList.size(); ++i)
-            printTo(stdout, QStringLiteral("%1 = %2\n").arg(engine.CommandList[i], engine.ReplyList[i]));
-        if (engine.ReplyList.size() < engine.CommandList.size()) {
-            const int missing = static_cast<int>(engine.ReplyList.size());
-            printTo(stderr, QStringLiteral("kemrulctl: no reply to \"%1\" (command %2 of %3) within %4 ms on %5\n")
-                                .arg(engine.CommandList[missing])
-                                .arg(missing + 1)
-                                .arg(engine.CommandList.size())
-                                .arg(timeoutMs)
-                                .arg(port));
-            return NoReply;
+        if (CtlHost::identifiesFirst(word)) {
+            state.CurrentOperation = QStringLiteral("check");
+            engine.RunTransaction();
+            if (!printExchanges(engine, port, timeoutMs))
+                return NoReply;
+            // Only the flags matter here; the window steps have no window to go to.
+            (void)kemrul::identifyFromReplies(engine.ReplyList, state);
+            if (!state.UnitIdentified) {
+                printTo(stderr, QStringLiteral("kemrulctl: no known unit answered the identification (\"?\" = %1)\n")
+                                    .arg(engine.ReplyList.value(1)));
+                return NoReply;
+            }
         }
+
+        state.CurrentOperation = word;
+        engine.RunTransaction();
+        if (!printExchanges(engine, port, timeoutMs))
+            return NoReply;
         printTo(stdout, QStringLiteral("time: %1\n").arg(TransactionEngine::elapsedCaption(engine.lastElapsedUs)));
         return Answered;
     } catch (const kemrul::Error &e) {

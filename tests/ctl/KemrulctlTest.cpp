@@ -18,11 +18,10 @@ struct CtlRun
 class UnitProcess
 {
 public:
-    explicit UnitProcess(const QStringList &extra)
+    explicit UnitProcess(const QStringList &extra, const QString &model = QStringLiteral("ZO64MPG"))
     {
         m_link = m_dir.path() + QStringLiteral("/unit");
-        m_process.start(QStringLiteral(KEMRUL_UNITSIM_PATH),
-                        QStringList{"--model", "ZO64MPG", "--link", m_link} + extra);
+        m_process.start(QStringLiteral(KEMRUL_UNITSIM_PATH), QStringList{"--model", model, "--link", m_link} + extra);
         // The device path line comes once the pty is served.
         m_ready = m_process.waitForStarted(5000) && m_process.waitForReadyRead(5000);
     }
@@ -143,8 +142,8 @@ TEST(Kemrulctl, UsageErrorsExitTwoWithTextOnStderrOnly)
         {"transact", "check", "extra"},
         {"transact", "bogus"},
         {"transact", "Check"},
-        {"transact", "read"},
         {"transact", "write"},
+        {"--port", "", "transact", "read"},
         {"--baud", "0", "transact", "check"},
         {"--baud", "fast", "transact", "check"},
         {"--baud", "99999999999", "transact", "check"},
@@ -164,12 +163,123 @@ TEST(Kemrulctl, UsageErrorsExitTwoWithTextOnStderrOnly)
     }
 }
 
-TEST(Kemrulctl, ReadAndWriteSayTheyAreNotAvailableYet)
+const QStringList kIdentification{"Q = 0,12345678", "? = 0,ZI66"};
+const QRegularExpression kByteReply(QStringLiteral("^0,[0-9A-F]{2}$"));
+
+// The commands of "command = reply" lines, each reply checked for the shape of a byte read.
+QStringList byteReadCommands(const QStringList &lines)
 {
-    for (const char *word : {"read", "write"}) {
-        const CtlRun r = kemrulctl({"transact", word});
-        EXPECT_TRUE(r.err.contains(QStringLiteral("not available yet"))) << r.err.toStdString();
+    QStringList commands;
+    for (const QString &line : lines) {
+        const QStringList parts = line.split(QStringLiteral(" = "));
+        EXPECT_EQ(parts.size(), 2) << line.toStdString();
+        EXPECT_TRUE(kByteReply.match(parts.value(1)).hasMatch()) << line.toStdString();
+        commands << parts.value(0);
     }
+    return commands;
+}
+
+TEST(Kemrulctl, ReadIdentifiesThenReadsTheModelsList)
+{
+    UnitProcess unit({}, QStringLiteral("ZI66"));
+    ASSERT_TRUE(unit.ready());
+
+    const CtlRun r = kemrulctl({"--port", unit.link(), "--timeout", "500", "transact", "read"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_EQ(r.out.size(), 2 + 6 + 1) << r.out.join('\n').toStdString();
+    EXPECT_EQ(r.out.mid(0, 2), kIdentification);
+    EXPECT_EQ(byteReadCommands(r.out.mid(2, 6)), QStringList({"ER01", "ER02", "ER03", "ER04", "ERFD", "ER05"}));
+    EXPECT_TRUE(kTimeLine.match(r.out.last()).hasMatch()) << r.out.last().toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+}
+
+TEST(Kemrulctl, ReadListLengthFollowsTheIdentifiedModel)
+{
+    struct Case
+    {
+        const char *model;
+        int readLines;
+        const char *first;
+        const char *last;
+    };
+    const Case cases[] = {
+        {"ZO64", 6, "ER01", "ER05"},     // MPG only when the identity says so
+        {"ZO64MPG", 29, "ER01", "ER0C"},
+        {"DO114 V2", 29, "ER01", "ER0C"}, // always with MPG
+        {"DA104", 37, "ER60", "ER91"},    // pin map in place of outputs and polarity
+    };
+    const QRegularExpression exchange(QStringLiteral("^E[FU]?R[0-9A-F]{2} = 0,\\S*$"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        UnitProcess unit({}, QString::fromLatin1(c.model));
+        ASSERT_TRUE(unit.ready());
+
+        const CtlRun r = kemrulctl({"--port", unit.link(), "--timeout", "500", "transact", "read"});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        ASSERT_EQ(r.out.size(), 2 + c.readLines + 1) << r.out.join('\n').toStdString();
+        EXPECT_EQ(r.out[1], QStringLiteral("? = 0,") + QLatin1String(c.model));
+        const QStringList reads = r.out.mid(2, c.readLines);
+        for (const QString &line : reads)
+            EXPECT_TRUE(exchange.match(line).hasMatch()) << line.toStdString();
+        EXPECT_TRUE(reads.first().startsWith(QLatin1String(c.first) + QLatin1String(" = ")));
+        EXPECT_TRUE(reads.last().startsWith(QLatin1String(c.last) + QLatin1String(" = ")));
+        EXPECT_TRUE(kTimeLine.match(r.out.last()).hasMatch()) << r.out.last().toStdString();
+    }
+}
+
+TEST(Kemrulctl, ReadStopsAtTheFirstMissingReply)
+{
+    struct Case
+    {
+        const char *silent;
+        QStringList identification;
+        QStringList reads;
+    };
+    const Case cases[] = {
+        {"ERFD", kIdentification, {"ER01", "ER02", "ER03", "ER04"}},
+        {"?", {"Q = 0,12345678"}, {}}, // the identification itself goes unanswered
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.silent);
+        UnitProcess unit({"--silent", c.silent}, QStringLiteral("ZI66"));
+        ASSERT_TRUE(unit.ready());
+
+        const CtlRun r = kemrulctl({"--port", unit.link(), "--timeout", "300", "transact", "read"});
+        EXPECT_EQ(r.exitCode, 1);
+        // No time line: the transaction did not complete.
+        ASSERT_EQ(r.out.size(), c.identification.size() + c.reads.size()) << r.out.join('\n').toStdString();
+        EXPECT_EQ(r.out.mid(0, c.identification.size()), c.identification);
+        EXPECT_EQ(byteReadCommands(r.out.mid(c.identification.size())), c.reads);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("no reply to \"%1\"").arg(QLatin1String(c.silent))))
+            << r.err.toStdString();
+    }
+}
+
+TEST(Kemrulctl, ReadOfAnUnknownUnitExitsOneBeforeReading)
+{
+    // The model name is compared exactly, case included.
+    for (const char *identity : {"XY99", "zi66"}) {
+        SCOPED_TRACE(identity);
+        UnitProcess unit({}, QString::fromLatin1(identity));
+        ASSERT_TRUE(unit.ready());
+
+        const CtlRun r = kemrulctl({"--port", unit.link(), "--timeout", "500", "transact", "read"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, QStringList({"Q = 0,12345678", QStringLiteral("? = 0,") + QLatin1String(identity)}));
+        EXPECT_TRUE(r.err.contains(QStringLiteral("no known unit answered the identification"))) << r.err.toStdString();
+    }
+}
+
+TEST(Kemrulctl, WriteIsRefusedWithAMessage)
+{
+    UnitProcess unit({});
+    ASSERT_TRUE(unit.ready());
+
+    const CtlRun r = kemrulctl({"--port", unit.link(), "--timeout", "500", "transact", "write"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.contains(QStringLiteral("transact write needs a settings file to write from; not available yet")))
+        << r.err.toStdString();
 }
 
 TEST(Kemrulctl, HelpAndVersionGoToStdoutAndSucceed)
@@ -177,6 +287,7 @@ TEST(Kemrulctl, HelpAndVersionGoToStdoutAndSucceed)
     const CtlRun help = kemrulctl({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.join('\n').contains(QStringLiteral("transact")));
+    EXPECT_TRUE(help.out.join('\n').contains(QStringLiteral("read")));
     EXPECT_TRUE(help.err.isEmpty());
 
     const CtlRun version = kemrulctl({"--version"});
