@@ -447,7 +447,8 @@ std::optional<QByteArray> UnitSim::handleLine(const QByteArray &line, std::uint3
     const QByteArray command = line.mid(2);
     if (silenced(command))
         return std::nullopt;
-    auto reply = execute(command);
+    const auto fixed = m_config.faults.fixedReplies.constFind(command);
+    auto reply = fixed != m_config.faults.fixedReplies.cend() ? std::optional<QByteArray>(*fixed) : execute(command);
     if (reply) {
         ++m_replies;
         ++m_repliesUnderFaults;

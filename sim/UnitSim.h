@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -26,6 +27,9 @@ struct UnitFaults
     int overlongChars = 0;         // > 0: pad each reply to this many characters before the CR
     int silentAfterReplies = -1;   // >= 0: answer this many commands (counted from when the
                                    // faults were set), then nothing more
+    // Commands answered with this text instead of their own reply, and not executed: replies
+    // the store cannot produce, such as a byte that is not hexadecimal.
+    QHash<QByteArray, QByteArray> fixedReplies;
 };
 
 struct UnitConfig

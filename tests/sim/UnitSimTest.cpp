@@ -285,6 +285,22 @@ TEST(UnitSim, SilentAfterSomeReplies)
     runExchanges(unit, {{"!0?", "0,ZO64MPG"}});
 }
 
+// A fixed reply stands in for the command, which is not executed; silence still comes first.
+TEST(UnitSim, FixedRepliesReplaceTheCommandsOwn)
+{
+    UnitSim unit;
+    UnitFaults f;
+    f.fixedReplies.insert("ER08", "0,ZZ");
+    f.fixedReplies.insert("EW01,05", "1,");
+    f.silentCommands = {"ER09"};
+    f.fixedReplies.insert("ER09", "0,00");
+    unit.setFaults(f);
+    const std::uint8_t before = unit.image()[0x01];
+    runExchanges(unit, {{"!0ER08", "0,ZZ"}, {"!0EW01,05", "1,"}, {"!0ER09", nullptr}, {"!0ER0A", "0,00"}});
+    EXPECT_EQ(unit.image()[0x01], before);
+    EXPECT_EQ(unit.repliesGiven(), 3);
+}
+
 TEST(UnitSim, AnswersOnlyNearItsLineSpeed)
 {
     UnitConfig c;
