@@ -197,8 +197,9 @@ private:
     void decodeRow(const StoredParameter &row, int entry)
     {
         const QString reply = this->reply(entry);
-        // A reply that never came (the engine stopped) is no byte to convert: the "$" readers
-        // leave their controls, as the exact rules do.
+        // A reply that never came (the engine stopped) carries no value: every rule leaves its
+        // control, as the exact rules do, so a read cut short cannot put empty numbers or "no
+        // pin" over the values the window had, which the next save would store.
         const bool answered = entry < m_replies.size();
         const QString control = row.control ? name(row.control) : QString();
         switch (row.encoding) {
@@ -215,7 +216,7 @@ private:
             add(UiStep::call(QStringLiteral("MarkStartInput")));
             break;
         case E::BrakeDelay:
-            decodeBrakeDelay(control, reply);
+            decodeBrakeDelay(control, reply, answered);
             break;
         case E::Polarity:
             decodePolarityA(reply);
@@ -223,7 +224,8 @@ private:
                 decodePolarityB(reply);
             break;
         case E::NumberText:
-            add(UiStep::setText(control, reply.mid(2)));
+            if (answered)
+                add(UiStep::setText(control, reply.mid(2)));
             break;
         case E::InputBitsLow:
         case E::InputBitsHigh:
@@ -232,13 +234,16 @@ private:
             break;
         case E::PolarisedAxisPin:
         case E::PolarisedPin:
-            decodePolarisedPin(row, reply);
+            if (answered)
+                decodePolarisedPin(row, reply);
             break;
         case E::OutputPin:
-            add(UiStep::selectItem(control, OutputPinToIndex(HexTextToInt(byteText(reply)))));
+            if (answered)
+                add(UiStep::selectItem(control, OutputPinToIndex(HexTextToInt(byteText(reply)))));
             break;
         case E::InputPin:
-            add(UiStep::selectItem(control, InputPinToIndex(HexTextToInt(byteText(reply)))));
+            if (answered)
+                add(UiStep::selectItem(control, InputPinToIndex(HexTextToInt(byteText(reply)))));
             break;
         case E::PwmFreqLow:
             decodePwmFrequency(control, reply);
@@ -249,13 +254,14 @@ private:
         }
     }
 
-    void decodeBrakeDelay(const QString &control, const QString &reply)
+    void decodeBrakeDelay(const QString &control, const QString &reply, bool answered)
     {
         long double value = 0;
         QString text = QStringLiteral("0");
         if (EvalNumberText(byteText(reply), SignPositive, false, value) && std::isfinite(static_cast<double>(value)))
             text = QString::number(std::llround(value));
-        add(UiStep::setText(control, text));
+        if (answered)
+            add(UiStep::setText(control, text));
         // The edit's own rule may have corrected the text: log it as it stands.
         add(UiStep::logControlText(QStringLiteral("brake delay:"), control));
     }

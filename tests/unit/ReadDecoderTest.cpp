@@ -110,7 +110,8 @@ TEST(PinPath, OtherEntriesByPosition)
     }
 }
 
-TEST(PinPath, MissingRepliesReadAsZero)
+// A read cut short must not turn the pins it never got into "není" for the next save.
+TEST(PinPath, MissingRepliesLeaveTheirControls)
 {
     ControlSnapshot start = windowDefaults();
     start.itemIndex["CboxPinLaser"] = 5;
@@ -119,7 +120,7 @@ TEST(PinPath, MissingRepliesReadAsZero)
     const Outcome o = decode("DA104", QStringList{"0,8E", "0,81"}, start);
     EXPECT_EQ(o.controls.item("CboxPinClkY"), 1);
     EXPECT_EQ(o.controls.item("CLKYpolarity"), 1);
-    EXPECT_EQ(o.controls.item("CboxPinLaser"), 0);
+    EXPECT_EQ(o.controls.item("CboxPinLaser"), 5);
     EXPECT_EQ(o.controls.item("AxisLink"), 1);
     EXPECT_FALSE(o.endedEarly);
 }

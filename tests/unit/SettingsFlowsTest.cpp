@@ -222,7 +222,7 @@ TEST(ReadFlow, AReadThatStopsAfterTheTenthReplyLogsTenExchanges)
     ASSERT_EQ(ex.size(), 10);
     EXPECT_EQ(ex.last(), "EFR14 = 0,0");
     EXPECT_FALSE(w.st.UnitIdentified);
-    // Unanswered numbers arrive empty and are normalised like typed ones.
+    // Unanswered numbers keep what the window had (here its defaults).
     EXPECT_EQ(w.controls.textOf("HiLimitX"), "1");
     EXPECT_EQ(w.controls.textOf("LoLimitZ"), "0");
     EXPECT_TRUE(w.st.CurrentOperation.isEmpty());
