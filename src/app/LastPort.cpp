@@ -3,6 +3,7 @@
 #include "app/ActivityLog.h"
 #include "app/AppPaths.h"
 #include "app/Conversions.h"
+#include "app/TextLines.h"
 #include "app/Error.h"
 
 #include <QDir>
@@ -55,18 +56,13 @@ void ReadLastPort(RunState &state)
     const QString path = lastPortPath();
     if (!QFileInfo::exists(path))
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QStringList lines;
+    if (!readTextLines(path, lines))
         throw Error(QStringLiteral("Nelze číst soubor posledního portu: ") + nativePath(path));
-    while (!file.atEnd()) {
-        QByteArray raw = file.readLine();
-        if (raw.endsWith('\n'))
-            raw.chop(1);
-        if (raw.endsWith('\r'))
-            raw.chop(1);
+    for (const QString &line : lines) {
         QString key;
         QString value;
-        SplitKeyValue(QString::fromUtf8(raw), key, value);
+        SplitKeyValue(line, key, value);
         // Blanks around a value (a hand-edited file) are forgiven; an empty or bad value keeps
         // what was there, so a damaged file cannot leave the link without a name or a speed.
         if (key == QLatin1String("PORT")) {
@@ -78,9 +74,6 @@ void ReadLastPort(RunState &state)
                 state.BaudRate = *baud;
         }
     }
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Nelze číst soubor posledního portu: ") + nativePath(path));
-    file.close();
     WriteActivityLog(QStringLiteral("LastPort Read. Port:") + state.PortName + QStringLiteral(" Baud:")
                      + QString::number(state.BaudRate));
 }

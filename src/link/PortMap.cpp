@@ -2,8 +2,8 @@
 
 #include "app/AppPaths.h"
 #include "app/Conversions.h"
+#include "app/TextLines.h"
 
-#include <QFile>
 
 namespace kemrul {
 
@@ -21,18 +21,12 @@ int comNumber(const QString &name)
 // The path of the last "COMn=path" line of the ports file; keys in any case, the path as written.
 QString pathFromPortsFile(int n)
 {
-    QFile file(paths::definitionsFolder() + QStringLiteral("/ports"));
-    if (!file.open(QIODevice::ReadOnly))
+    QStringList lines;
+    if (!readTextLines(paths::definitionsFolder() + QStringLiteral("/ports"), lines))
         return {};
     const QString wanted = QStringLiteral("COM") + QString::number(n);
     QString found;
-    while (!file.atEnd()) {
-        QByteArray raw = file.readLine();
-        if (raw.endsWith('\n'))
-            raw.chop(1);
-        if (raw.endsWith('\r'))
-            raw.chop(1);
-        const QString line = ShortText(QString::fromUtf8(raw));
+    for (const QString &line : lines) {
         QString key;
         QString upperValue;
         SplitKeyValue(line, key, upperValue);

@@ -418,6 +418,35 @@ int PwmFrequencyCount()
     return static_cast<int>(std::size(kPwmFrequencies));
 }
 
+QStringList PwmFrequencyItems()
+{
+    QStringList items;
+    for (const auto &f : kPwmFrequencies)
+        items << QString::fromUtf8(f.text);
+    return items;
+}
+
+namespace {
+template <std::size_t N>
+QStringList pinItems(const int (&pins)[N])
+{
+    QStringList items{QStringLiteral("není")};
+    for (std::size_t i = 1; i < N; ++i)
+        items << QString::number(pins[i]);
+    return items;
+}
+} // namespace
+
+QStringList OutputPinItems()
+{
+    return pinItems(kOutputPins);
+}
+
+QStringList InputPinItems()
+{
+    return pinItems(kInputPins);
+}
+
 bool PolarityFormatB(const RunState &state)
 {
     return state.ModelFlags.has(ModelFamily::DO114) || state.ModelFlags.has(ModelFamily::ZA124);

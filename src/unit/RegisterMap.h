@@ -63,6 +63,9 @@ int IndexToOutputPin(int index);
 int OutputPinToIndex(int pin);
 int IndexToInputPin(int index);
 int InputPinToIndex(int pin);
+// Items of the pin selectors, in index order: "není" and then the pin numbers.
+QStringList OutputPinItems();
+QStringList InputPinItems();
 
 // Byte codes of the option groups (item index -> code); -1 when the item has none.
 int OptionCode(ParamEncoding encoding, int item);
@@ -72,6 +75,8 @@ int OptionItemOfCode(ParamEncoding encoding, int code);
 // PWM frequency table: register-90 and register-91 bytes of an item; false when none.
 bool PwmFrequencyBytes(int item, std::uint8_t &low, std::uint8_t &high);
 int PwmFrequencyCount();
+// Items of CboxPWMfreq, in index order ("50 Hz" ... "16 kHz").
+QStringList PwmFrequencyItems();
 
 // True when register 05 is in format B (the per-axis STEP and DIR bits).
 bool PolarityFormatB(const RunState &state);

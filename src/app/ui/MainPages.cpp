@@ -1,6 +1,7 @@
 #include "app/ui/MainPages.h"
 
 #include "app/ui/MainPagesParts.h"
+#include "unit/RegisterMap.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -82,10 +83,6 @@ constexpr FrameRow Frames[] = {
     {"ShPinIn", IndicatorFrame::Lime},     {"ShPinOut", IndicatorFrame::Lime},
 };
 
-constexpr const char *OutputPinItems[] = {"není", "1", "2", "3", "4", "5", "6", "7", "8", "9", "14", "16", "17"};
-constexpr const char *InputPinItems[] = {"není", "10", "11", "12", "13", "15"};
-constexpr const char *PwmFrequencyItems[] = {"50 Hz", "250 Hz", "800 Hz", "1.6 kHz", "2.5 kHz", "4 kHz",
-                                             "6 kHz", "8 kHz",  "10 kHz", "12 kHz",  "14 kHz",  "16 kHz"};
 constexpr const char *StartInputItems[] = {"nepoužito", "INT 3", "INT 4", "INT 5", "INT 6", "INT 7"};
 
 template <std::size_t N>
@@ -159,9 +156,9 @@ QGroupBox *groupBox(const char *name, const char *caption, QWidget *parent)
     return box;
 }
 
-QStringList outputPinItems() { return texts(OutputPinItems); }
-QStringList inputPinItems() { return texts(InputPinItems); }
-QStringList pwmFrequencyItems() { return texts(PwmFrequencyItems); }
+QStringList outputPinItems() { return OutputPinItems(); }
+QStringList inputPinItems() { return InputPinItems(); }
+QStringList pwmFrequencyItems() { return PwmFrequencyItems(); }
 QStringList startInputItems() { return texts(StartInputItems); }
 
 } // namespace kemrul::ui::pages
