@@ -348,8 +348,15 @@ void SplitKeyValue(const QString &line, QString &key, QString &value, int keyCap
     const QString upper = UpperShortText(line);
     const int eq = upper.indexOf(QLatin1Char('='));
     if (eq < 0) {
-        // trimmed() removes blanks and control characters from both ends.
-        key = upper.trimmed().left(keyCapacity);
+        // trimmed() alone would keep NUL, ESC and the other controls that are no white space.
+        const auto blankOrControl = [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; };
+        int first = 0;
+        int end = upper.size();
+        while (first < end && blankOrControl(upper[first]))
+            ++first;
+        while (end > first && blankOrControl(upper[end - 1]))
+            --end;
+        key = upper.mid(first, end - first).left(keyCapacity);
         return;
     }
     QString k = upper.left(eq).left(keyCapacity);

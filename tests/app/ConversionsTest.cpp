@@ -337,6 +337,8 @@ TEST_F(Conversions, SplitKeyValue)
         {"clkx=2", 255, 255, "CLKX", "2"},
         {"  [abc]  ", 255, 255, "[ABC]", "untouched"},
         {"\t[abc]\r", 255, 255, "[ABC]", "untouched"},
+        {QString(QChar(0)) + "\x01\x1b[a b]\x7f\x1f", 255, 255, "[A B]", "untouched"},
+        {QString(QChar(0x85)) + "[abc]" + QChar(0x9F), 255, 255, "[ABC]", "untouched"},
         {"=5", 255, 255, "", "5"},
         {"  =5", 255, 255, "", "5"},
         {"key = value ", 255, 255, "KEY ", " VALUE "},
