@@ -23,8 +23,23 @@ enum Exit { Answered = 0, NoReply = 1, UsageError = 2 };
 
 void printTo(FILE *stream, const QString &text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stream);
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
     std::fflush(stream);
+}
+
+// A reply may hold any byte: control characters (NUL, LF, ESC ...) are shown as \xNN so that
+// every exchange stays one readable line and nothing reaches the terminal as a control.
+QString visible(const QString &reply)
+{
+    QString out;
+    for (const QChar c : reply) {
+        if (c.category() == QChar::Other_Control)
+            out += QStringLiteral("\\x") + QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
 }
 
 int usageError(const QCommandLineParser &parser, const QString &what)
@@ -60,7 +75,7 @@ QString knownWords()
 bool printExchanges(const TransactionEngine &engine, const QString &port, quint64 timeoutMs)
 {
     for (int i = 0; i < engine.ReplyList.size(); ++i)
-        printTo(stdout, QStringLiteral("%1 = %2\n").arg(engine.CommandList[i], engine.ReplyList[i]));
+        printTo(stdout, QStringLiteral("%1 = %2\n").arg(engine.CommandList[i], visible(engine.ReplyList[i])));
     if (engine.ReplyList.size() < engine.CommandList.size()) {
         const int missing = static_cast<int>(engine.ReplyList.size());
         printTo(stderr, QStringLiteral("kemrulctl: no reply to \"%1\" (command %2 of %3) within %4 ms on %5\n")

@@ -86,6 +86,21 @@ TEST(Kemrulctl, AnsweredTransactionsPrintEveryExchangeAndTheTime)
     }
 }
 
+TEST(Kemrulctl, RepliesWithControlBytesStayOneLineEach)
+{
+    // Stray bytes 00 80 A5 FF before every reply, and CR LF endings.
+    UnitProcess unit({"--garbage", "--crlf"});
+    ASSERT_TRUE(unit.ready());
+
+    const CtlRun r = kemrulctl({"--port", unit.link(), "--timeout", "500", "transact", "check"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_EQ(r.out.size(), 3) << r.out.join(QLatin1Char('|')).toStdString();
+    const QString stray = QStringLiteral("\\x00\\x80") + QChar(0xA5) + QChar(0xFF);
+    EXPECT_EQ(r.out[0], QStringLiteral("Q = ") + stray + QStringLiteral("0,12345678"));
+    EXPECT_EQ(r.out[1], QStringLiteral("? = ") + stray + QStringLiteral("0,ZO64MPG"));
+    EXPECT_TRUE(kTimeLine.match(r.out[2]).hasMatch()) << r.out[2].toStdString();
+}
+
 TEST(Kemrulctl, OperatorPortNamesGoThroughThePortMap)
 {
     UnitProcess unit({});
