@@ -281,7 +281,7 @@ void TTermForm::connectSettingsControls()
         connect(brakeDelay, &QLineEdit::textChanged, this, [this, brakeDelay](const QString &text) {
             const BrakeDelayOutcome outcome = BrakeDelayRule(text, m_state.BrakeDelayValue, m_lastBrakeDelay);
             if (!outcome.message.isEmpty())
-                prompter().message(MessageKind::Warning, outcome.message);
+                prompter().message(MessageKind::Plain, outcome.message);
             if (outcome.setText)
                 brakeDelay->setText(outcome.text);
         });

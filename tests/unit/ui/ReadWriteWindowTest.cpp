@@ -419,6 +419,9 @@ TEST_F(ReadWriteWindowTest, TheBrakeDelayEditKeepsItsRangeWhileTyping)
         EXPECT_EQ(w.state().BrakeDelayValue, s.value);
         EXPECT_EQ(env.prompter.texts(),
                   s.message ? QStringList{QStringLiteral("Zadávat lze jen celá čísla")} : QStringList());
+        // A plain box, as every message of the save and restart flows.
+        for (const auto &shown : env.prompter.messages)
+            EXPECT_EQ(shown.kind, MessageKind::Plain);
     }
     // Key by key: "9" is taken at once, "99" is cut to the top of the range.
     edit->clear();
