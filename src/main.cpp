@@ -29,7 +29,11 @@ int main(int argc, char **argv)
     kemrul::ActivityLog log(kemrul::paths::activityLogPath());
     kemrul::setActivityLog(&log);
     kemrul::QtPrompter prompter;
-    kemrul::ScopedPrompter prompterInForce(prompter);
+    // Nobody is there to close a box while the picture is taken off screen: messages go to
+    // standard error and questions are answered no, so the run always ends.
+    kemrul::StderrPrompter unattended;
+    kemrul::ScopedPrompter prompterInForce(screenshot.isEmpty() ? static_cast<kemrul::Prompter &>(prompter)
+                                                                : unattended);
 
     kemrul::ProgramWindows windows = kemrul::createProgramWindows(arguments);
     kemrul::TTermForm &term = *windows.term;

@@ -676,6 +676,27 @@ TEST_F(TermTest, TwoRunsOfTheProgramAppendToOneLog)
     EXPECT_EQ(env.lastPort(), QByteArray("PORT=COM1\r\nBAUD=115200\r\n"));
 }
 
+// Off screen nobody can close a message box: a start-up that has something to tell the operator
+// must still take its picture and end.
+TEST_F(TermTest, TheScreenshotRunNeverWaitsForAMessageBox)
+{
+    ASSERT_TRUE(QDir().mkpath(env.home() + QStringLiteral("/kemrulconfig.log"))); // the log cannot be written
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    const QString picture = env.home() + QStringLiteral("/shot.png");
+    program.start(QStringLiteral(KEMRUL_CONFIG_PATH), {QStringLiteral("debug"), QStringLiteral("--screenshot"), picture});
+    const bool finished = program.waitForFinished(60000);
+    if (!finished)
+        program.kill();
+    ASSERT_TRUE(finished) << "the program waits for a message box";
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();
+    EXPECT_GT(QFileInfo(picture).size(), 0);
+    EXPECT_TRUE(errors.contains(QStringLiteral("Nelze zapsat do záznamu činnosti"))) << errors.toStdString();
+}
+
 } // namespace
 
 namespace {
