@@ -1,5 +1,9 @@
 #include "app/ui/UnitPictures.h"
 
+#include "unit/Identification.h"
+
+#include <QFontMetricsF>
+#include <QStringList>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -61,17 +65,33 @@ QPixmap drawUnit(const PictureRow &row)
     for (int i = 0; i < row.terminals; ++i)
         p.drawRect(QRectF(body.left() + 34 + i * pitch, body.bottom() - 12, pitch - 2, 9));
 
+    const QRectF captionRect(body.left() + 26, body.top() + 4, body.width() - 30, 30);
+    QString caption = pictureCaption(QString::fromLatin1(row.name));
+    if (caption.isEmpty())
+        caption = QString::fromLatin1(row.model);
     QFont font = p.font();
     font.setBold(true);
-    font.setPixelSize(18);
+    int pixelSize = 18;
+    font.setPixelSize(pixelSize);
+    while (pixelSize > 9 && QFontMetricsF(font).horizontalAdvance(caption) > captionRect.width() - 4)
+        font.setPixelSize(--pixelSize);
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(QRectF(body.left() + 26, body.top() + 4, body.width() - 30, 30), Qt::AlignCenter,
-               QString::fromLatin1(row.model));
+    p.drawText(captionRect, Qt::AlignCenter, caption);
     return pixmap;
 }
 
 } // namespace
+
+QString pictureCaption(const QString &picture)
+{
+    QStringList models;
+    for (const ModelInfo &info : ModelTable) {
+        if (picture == QLatin1String(info.picture))
+            models << QString::fromLatin1(info.identifier);
+    }
+    return models.join(QLatin1Char(' '));
+}
 
 QWidget *buildUnitPicturePanel(QWidget *parent)
 {

@@ -3,6 +3,7 @@
 #include "app/ui/MainPages.h"
 #include "app/ui/RadioGroup.h"
 #include "app/ui/UnitPictures.h"
+#include "unit/Identification.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractButton>
@@ -401,6 +402,24 @@ TEST(RadioGroup, ItemTextsAndColumns)
     EXPECT_EQ(group.button(2)->y(), group.button(0)->y());
     EXPECT_GT(group.button(2)->x(), group.button(0)->x());
     EXPECT_GT(group.button(1)->y(), group.button(0)->y());
+}
+
+// A picture two models share must not name only one of them: a DO114 showed "ZO64".
+TEST(UnitPictures, EachPictureNamesEveryModelThatShowsIt)
+{
+    const struct
+    {
+        const char *picture;
+        const char *caption;
+    } cases[] = {
+        {"img64", "ZO64 DO114"}, {"img66", "ZI66"},   {"img74", "RI74"},     {"img76a", "DU76"}, {"img76b", ""},
+        {"img84", "KT84"},       {"img94", "DI94"},   {"img104", "DA104"},   {"Img124", "ZA124 KT134"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(kemrul::ui::pictureCaption(u(c.picture)), u(c.caption)) << c.picture;
+    for (const kemrul::ModelInfo &info : kemrul::ModelTable)
+        EXPECT_TRUE(kemrul::ui::pictureCaption(u(info.picture)).split(' ').contains(u(info.identifier)))
+            << info.identifier;
 }
 
 } // namespace
