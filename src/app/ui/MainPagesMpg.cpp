@@ -34,7 +34,10 @@ QWidget *limitsGroup()
     grid->addWidget(label("Max"), 0, 2);
     for (int axis = 0; axis < 4; ++axis) {
         grid->addWidget(label(AxisCaptions[axis]), axis + 1, 0);
-        grid->addWidget(numberEdit(Lower[axis]), axis + 1, 1);
+        QLineEdit *lower = numberEdit(Lower[axis]);
+        // The lower soft limits of X, Y and Z are for debug mode only; start-up unlocks them there.
+        lower->setEnabled(axis == 3);
+        grid->addWidget(lower, axis + 1, 1);
         grid->addWidget(numberEdit(Upper[axis]), axis + 1, 2);
     }
     return box;

@@ -269,6 +269,11 @@ TEST_F(TermTest, DebugModeUnlocksTheLowerSoftLimitsOfAnMpgUnit)
     plain.runStartUp();
     ASSERT_TRUE(plain.state().UnitIdentified);
     EXPECT_FALSE(pageVisible("debug"));
+    // Without debug mode the MPG group and "Mpg - omezení limit" leave them locked.
+    ASSERT_EQ(plain.snapshot().item(QStringLiteral("MpgUsage")), 1);
+    EXPECT_TRUE(plain.control(QStringLiteral("HiLimitX"))->isEnabled());
+    for (const char *name : {"LoLimitX", "LoLimitY", "LoLimitZ"})
+        EXPECT_FALSE(plain.control(QLatin1String(name))->isEnabled()) << name;
 }
 
 TEST_F(TermTest, LastPortInSmallLettersOpensThatPortAtThatSpeed)
