@@ -193,7 +193,7 @@ int main(int argc, char **argv)
             (void)kemrul::identifyFromReplies(engine.ReplyList, state);
             if (!state.UnitIdentified) {
                 printTo(stderr, QStringLiteral("kemrulctl: no known unit answered the identification (\"?\" = %1)\n")
-                                    .arg(engine.ReplyList.value(1)));
+                                    .arg(visible(engine.ReplyList.value(1))));
                 return NoReply;
             }
         }

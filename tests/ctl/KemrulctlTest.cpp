@@ -99,6 +99,11 @@ TEST(Kemrulctl, RepliesWithControlBytesStayOneLineEach)
     EXPECT_EQ(r.out[0], QStringLiteral("Q = ") + stray + QStringLiteral("0,12345678"));
     EXPECT_EQ(r.out[1], QStringLiteral("? = ") + stray + QStringLiteral("0,ZO64MPG"));
     EXPECT_TRUE(kTimeLine.match(r.out[2]).hasMatch()) << r.out[2].toStdString();
+
+    // The stray bytes hide the model: the identity named on stderr shows them the same way.
+    const CtlRun read = kemrulctl({"--port", unit.link(), "--timeout", "500", "transact", "read"});
+    EXPECT_EQ(read.exitCode, 1);
+    EXPECT_TRUE(read.err.contains(QStringLiteral("\"?\" = ") + stray + QStringLiteral("0,ZO64MPG)\n"))) << read.err.toStdString();
 }
 
 TEST(Kemrulctl, OperatorPortNamesGoThroughThePortMap)
