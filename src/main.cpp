@@ -1,8 +1,8 @@
-#include "app/ActivityLog.h"
-#include "app/AppPaths.h"
-#include "app/Prompter.h"
+#include "base/ActivityLog.h"
+#include "base/AppPaths.h"
+#include "base/Prompter.h"
 #include "app/ui/Application.h"
-#include "app/ui/QtPrompter.h"
+#include "base/ui/QtPrompter.h"
 #include "app/ui/Term.h"
 
 #include <QPixmap>

@@ -1,10 +1,10 @@
 #include "app/LastPort.h"
 
-#include "app/ActivityLog.h"
-#include "app/AppPaths.h"
-#include "app/Conversions.h"
-#include "app/TextLines.h"
-#include "app/Error.h"
+#include "base/ActivityLog.h"
+#include "base/AppPaths.h"
+#include "base/Conversions.h"
+#include "base/TextLines.h"
+#include "base/Error.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // kemrulctl: one transaction with a unit from the command line, without windows.
-#include "app/Error.h"
-#include "app/RunState.h"
+#include "base/Error.h"
+#include "base/RunState.h"
 #include "ctl/CtlHost.h"
 #include "link/Async.h"
 #include "link/PortMap.h"

@@ -1,8 +1,8 @@
 #include "link/PortMap.h"
 
-#include "app/AppPaths.h"
-#include "app/Conversions.h"
-#include "app/TextLines.h"
+#include "base/AppPaths.h"
+#include "base/Conversions.h"
+#include "base/TextLines.h"
 
 
 namespace kemrul {

@@ -1,7 +1,7 @@
 #include "unit/RegisterMap.h"
 
-#include "app/Conversions.h"
-#include "app/Error.h"
+#include "base/Conversions.h"
+#include "base/Error.h"
 
 #include <algorithm>
 #include <cmath>

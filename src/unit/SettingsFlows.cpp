@@ -1,8 +1,8 @@
 #include "unit/SettingsFlows.h"
 
-#include "app/ActivityLog.h"
-#include "app/Error.h"
-#include "app/Prompter.h"
+#include "base/ActivityLog.h"
+#include "base/Error.h"
+#include "base/Prompter.h"
 #include "protocol/Transaction.h"
 #include "unit/ReadDecoder.h"
 #include "unit/RegisterMap.h"

@@ -1,9 +1,9 @@
 #include "app/LastPort.h"
 
-#include "app/ActivityLog.h"
-#include "app/AppPaths.h"
-#include "app/Error.h"
-#include "app/Prompter.h"
+#include "base/ActivityLog.h"
+#include "base/AppPaths.h"
+#include "base/Error.h"
+#include "base/Prompter.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 // Shared set-up of the window tests: a home folder of their own with the activity log in it,
 // a recording prompter, and no device behind COM1 .. COM8 unless a SimUnit claims one.
 
-#include "app/ActivityLog.h"
-#include "app/AppPaths.h"
-#include "app/Prompter.h"
+#include "base/ActivityLog.h"
+#include "base/AppPaths.h"
+#include "base/Prompter.h"
 
 #include <QByteArray>
 #include <QDir>

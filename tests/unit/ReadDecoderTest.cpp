@@ -1,6 +1,6 @@
 #include "unit/ReadDecoder.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 #include "unit/SettingsFixture.h"
 
 #include <gtest/gtest.h>

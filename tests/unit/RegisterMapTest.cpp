@@ -1,6 +1,6 @@
 #include "unit/RegisterMap.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 #include "unit/SettingsFixture.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 // (brake delay rule, option logging, MpgUsage), and the unit behind the link keeps a 256-byte
 // store the way a unit does.
 
-#include "app/ActivityLog.h"
-#include "app/Prompter.h"
+#include "base/ActivityLog.h"
+#include "base/Prompter.h"
 #include "protocol/Transaction.h"
 #include "support/FakeLink.h"
 #include "unit/RegisterMap.h"

@@ -1,7 +1,7 @@
 #include "app/ui/Application.h"
 
-#include "app/Error.h"
-#include "app/Prompter.h"
+#include "base/Error.h"
+#include "base/Prompter.h"
 #include "app/ui/Help.h"
 #include "app/ui/Term.h"
 #include "link/ui/Setup.h"

@@ -1,7 +1,7 @@
 #include "app/ui/ControlAccess.h"
 
-#include "app/ui/IndicatorFrame.h"
-#include "app/ui/RadioGroup.h"
+#include "base/ui/IndicatorFrame.h"
+#include "base/ui/RadioGroup.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 // Shared pieces of the page builders; not for use outside the main pages.
 
-#include "app/ui/IndicatorFrame.h"
-#include "app/ui/RadioGroup.h"
+#include "base/ui/IndicatorFrame.h"
+#include "base/ui/RadioGroup.h"
 
 #include <QString>
 #include <QStringList>

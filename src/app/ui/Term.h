@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RunState.h"
+#include "base/RunState.h"
 #include "protocol/Transaction.h"
 #include "unit/UnitWindow.h"
 

@@ -1,8 +1,8 @@
 #include "app/ui/Term.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 #include "app/ui/Help.h"
-#include "app/ui/QtPrompter.h"
+#include "base/ui/QtPrompter.h"
 #include "app/ui/Application.h"
 #include "link/Async.h"
 #include "link/ui/Setup.h"

@@ -5,7 +5,7 @@
 
 #include "app/ui/Term.h"
 
-#include "app/ui/RadioGroup.h"
+#include "base/ui/RadioGroup.h"
 #include "link/Async.h"
 #include "support/SimUnit.h"
 #include "support/UiTestHelpers.h"

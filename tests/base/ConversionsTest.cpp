@@ -1,7 +1,7 @@
-#include "app/Conversions.h"
+#include "base/Conversions.h"
 
-#include "app/Error.h"
-#include "app/Prompter.h"
+#include "base/Error.h"
+#include "base/Prompter.h"
 
 #include <gtest/gtest.h>
 

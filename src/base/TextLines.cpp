@@ -1,6 +1,6 @@
-#include "app/TextLines.h"
+#include "base/TextLines.h"
 
-#include "app/Conversions.h"
+#include "base/Conversions.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "app/AppPaths.h"
+#include "base/AppPaths.h"
 
-#include "app/Prompter.h"
+#include "base/Prompter.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/ui/IndicatorFrame.h"
+#include "base/ui/IndicatorFrame.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

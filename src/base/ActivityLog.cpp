@@ -1,6 +1,6 @@
-#include "app/ActivityLog.h"
+#include "base/ActivityLog.h"
 
-#include "app/Prompter.h"
+#include "base/Prompter.h"
 
 #include <QDir>
 #include <QFile>
