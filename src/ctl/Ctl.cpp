@@ -1,0 +1,106 @@
+#include "ctl/Ctl.h"
+
+#include "link/Async.h"
+#include "link/PortMap.h"
+#include "unit/Identification.h"
+
+#include <QCommandLineParser>
+
+namespace kemrul::ctl {
+
+void printTo(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+QString visible(const QString &reply)
+{
+    QString out;
+    for (const QChar c : reply) {
+        if (c.category() == QChar::Other_Control)
+            out += QStringLiteral("\\x") + QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
+int usageError(const Invocation &call, const QString &what)
+{
+    printTo(stderr, QStringLiteral("kemrulctl: %1\n\n%2").arg(what, call.parser.helpText()));
+    return UsageError;
+}
+
+bool decimal(const QString &text, quint64 low, quint64 high, quint64 &value)
+{
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    bool ok = false;
+    value = text.toULongLong(&ok);
+    return ok && !text.isEmpty() && value >= low && value <= high;
+}
+
+bool printExchanges(const TransactionEngine &engine, const QString &port, quint64 timeoutMs)
+{
+    for (int i = 0; i < engine.ReplyList.size(); ++i)
+        printTo(stdout, QStringLiteral("%1 = %2\n").arg(engine.CommandList[i], visible(engine.ReplyList[i])));
+    if (engine.ReplyList.size() < engine.CommandList.size()) {
+        const int missing = static_cast<int>(engine.ReplyList.size());
+        printTo(stderr, QStringLiteral("kemrulctl: no reply to \"%1\" (command %2 of %3) within %4 ms on %5\n")
+                            .arg(engine.CommandList[missing])
+                            .arg(missing + 1)
+                            .arg(engine.CommandList.size())
+                            .arg(timeoutMs)
+                            .arg(port));
+        return false;
+    }
+    return true;
+}
+
+bool openSerialPort(const Options &options, RunState &state)
+{
+    if (!AsyncOpen(options.port, static_cast<std::int32_t>(options.baud), 'n', 1, 8)) {
+        printTo(stderr, QStringLiteral("kemrulctl: cannot open %1 (%2)\n").arg(options.port, devicePathForPort(options.port)));
+        return false;
+    }
+    state.PortName = options.port;
+    state.BaudRate = options.baud;
+    state.PortOpen = true;
+    state.ReplyTimeoutMs = options.timeoutMs;
+    return true;
+}
+
+PortCloser::~PortCloser()
+{
+    AsyncClose();
+}
+
+bool identifyUnit(TransactionEngine &engine, RunState &state, const Options &options, bool printExchangesToo)
+{
+    state.CurrentOperation = QStringLiteral("check");
+    engine.RunTransaction();
+    if (printExchangesToo) {
+        if (!printExchanges(engine, options.port, options.timeoutMs))
+            return false;
+    } else if (engine.ReplyList.size() < engine.CommandList.size()) {
+        printTo(stderr, QStringLiteral("kemrulctl: the unit did not answer \"%1\" within %2 ms on %3\n")
+                            .arg(engine.CommandList.value(static_cast<int>(engine.ReplyList.size())))
+                            .arg(options.timeoutMs)
+                            .arg(options.port));
+        return false;
+    }
+    // Only the flags matter here; the window steps have no window to go to.
+    (void)identifyFromReplies(engine.ReplyList, state);
+    if (!state.UnitIdentified) {
+        printTo(stderr, QStringLiteral("kemrulctl: no known unit answered the identification (\"?\" = %1)\n")
+                            .arg(visible(engine.ReplyList.value(1))));
+        return false;
+    }
+    return true;
+}
+
+} // namespace kemrul::ctl
