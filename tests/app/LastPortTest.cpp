@@ -156,7 +156,10 @@ TEST_F(LastPortFile, AFailedWriteThrowsAndLeavesWhatWasThere)
 {
     // A folder where the file should be: the replacement cannot be put in its place.
     ASSERT_TRUE(QDir().mkpath(lastPortPath()));
-    ASSERT_TRUE(QFile::copy(__FILE__, lastPortPath() + "/keep"));
+    {
+        QFile keep(lastPortPath() + "/keep");
+        ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    }
     RunState state;
     try {
         WriteLastPort(state);
