@@ -6,7 +6,6 @@
 #include "app/ui/Term.h"
 
 #include <QPixmap>
-#include <QTimer>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -42,12 +41,13 @@ int main(int argc, char **argv)
     term.show();
 
     if (!screenshot.isEmpty()) {
-        QTimer::singleShot(0, &term, [&] {
+        // Queued: the picture is taken once the window has dropped its start-up status.
+        QObject::connect(&term, &kemrul::TTermForm::startUpFinished, &term, [&] {
             const bool saved = term.grab().save(screenshot, "PNG");
             if (!saved)
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(screenshot));
             app.exit(saved ? 0 : 1);
-        });
+        }, Qt::QueuedConnection);
     }
     const int code = app.exec();
     kemrul::setActivityLog(nullptr);

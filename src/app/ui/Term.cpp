@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,10 +33,12 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace kemrul {
 
@@ -45,6 +48,9 @@ constexpr int ClientWidth = 879;
 constexpr int ClientHeight = 483;
 constexpr int PollIntervalMs = 100;
 constexpr int InputsPageIndex = 1;
+// How long start-up waits for the window to reach the screen before it runs anyway.
+constexpr int ExposeWaitStepMs = 20;
+constexpr int ExposeWaitAttempts = 50;
 
 struct BottomButton
 {
@@ -130,6 +136,7 @@ QScrollBar *verticalBarOf(QPlainTextEdit *view)
 } // namespace
 
 const QString TTermForm::NoUnitTitle = QStringLiteral("Kemrul config v3.7 - Žádná jednotka");
+const QString TTermForm::StartUpStatus = QStringLiteral("Čtení jednotky…");
 
 TTermForm::TTermForm(const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent), m_arguments(arguments), m_engine(m_state, *this)
@@ -229,6 +236,9 @@ void TTermForm::buildWindow()
     connect(PageControl, &QTabWidget::currentChanged, this, &TTermForm::PageControlChange);
     connectDebugPage();
     connectSettingsControls();
+
+    statusBar()->setObjectName(QStringLiteral("StatusLine"));
+    statusBar()->setSizeGripEnabled(false);
 
     // Fixed size: single border, no maximise.
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -336,16 +346,71 @@ void TTermForm::setSearchDialog(QDialog *search)
 void TTermForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (!m_startUpDone && !event->spontaneous())
-        runStartUp();
+    if (m_startUpBegun || event->spontaneous())
+        return;
+    // The exchanges hold the event loop: the window reaches the screen first.
+    QTimer::singleShot(0, this, [this] { startUpWhenDrawn(ExposeWaitAttempts); });
+}
+
+void TTermForm::startUpWhenDrawn(int attemptsLeft)
+{
+    if (m_startUpBegun)
+        return;
+    const QWindow *window = windowHandle();
+    if (window && !window->isExposed() && attemptsLeft > 0) {
+        QTimer::singleShot(ExposeWaitStepMs, this, [this, attemptsLeft] { startUpWhenDrawn(attemptsLeft - 1); });
+        return;
+    }
+    runStartUp();
 }
 
 void TTermForm::runStartUp()
 {
-    if (m_startUpDone)
+    if (m_startUpBegun)
         return;
-    m_startUpDone = true;
+    m_startUpBegun = true;
 
+    auto finish = [this] {
+        setStartUpBusy(false);
+        m_startUpDone = true;
+        emit startUpFinished();
+    };
+    try {
+        prepareStartUp();
+        openLastPort();
+        setStartUpBusy(true);
+        identifyAtStartUp();
+        if (!m_state.UnitIdentified)
+            searchAtStartUp();
+        if (m_state.UnitIdentified)
+            readAtStartUp();
+        showLinkInTitle();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TTermForm::setStartUpBusy(bool busy)
+{
+    if (busy == m_startUpBusy)
+        return;
+    m_startUpBusy = busy;
+    if (busy) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        statusBar()->showMessage(StartUpStatus);
+        // Nothing is painted while an exchange waits: the line must be on screen before it.
+        if (isVisible())
+            repaint();
+    } else {
+        QGuiApplication::restoreOverrideCursor();
+        statusBar()->clearMessage();
+    }
+}
+
+void TTermForm::prepareStartUp()
+{
     auto *debugPage = control(QStringLiteral("debug"));
     const int debugIndex = debugPage ? PageControl->indexOf(debugPage) : -1;
     if (debugIndex >= 0)
@@ -379,23 +444,41 @@ void TTermForm::runStartUp()
         ui::setUpInputGrid(grid);
     for (const char *name : kStartDescriptions)
         apply({UiStep::setText(QLatin1String(name), QString())});
+}
 
+void TTermForm::openLastPort()
+{
     if (lastPortExists())
         ReadLastPort(m_state);
     if (m_state.PortName != QLatin1String("USB"))
         AsyncOpen(m_state.PortName, static_cast<std::int32_t>(m_state.BaudRate), 'n', 1, 8);
+}
+
+void TTermForm::identifyAtStartUp()
+{
     m_state.PortOpen = true;
     IdentifyUnit();
+}
 
-    if (!m_state.UnitIdentified) {
-        AsyncClose();
-        if (m_search)
-            m_search->exec();
-    }
-    if (m_state.UnitIdentified) {
-        ReadSettingClick();
-        WriteLastPort(m_state);
-    }
+void TTermForm::searchAtStartUp()
+{
+    AsyncClose();
+    if (!m_search)
+        return;
+    // The search dialog shows its own progress.
+    setStartUpBusy(false);
+    m_search->exec();
+    setStartUpBusy(true);
+}
+
+void TTermForm::readAtStartUp()
+{
+    ReadSettingClick();
+    WriteLastPort(m_state);
+}
+
+void TTermForm::showLinkInTitle()
+{
     setWindowTitle(QStringLiteral("Kemrul config v2.3-") + m_state.PortName + QStringLiteral(" - ")
                    + QString::number(m_state.BaudRate));
 }

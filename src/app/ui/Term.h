@@ -40,9 +40,13 @@ public:
     void setSearchDialog(QDialog *search);
     TFormSetup *setupDialog() const;
 
-    // The start-up sequence, run once when the window is first shown (or directly by a test).
+    // The start-up sequence, run once: the first showing draws the window and then runs it from
+    // the event loop; a test may call it directly. startUpFinished() follows it, also after a
+    // step failed.
     void runStartUp();
     bool startUpDone() const { return m_startUpDone; }
+
+    static const QString StartUpStatus;
 
     // UnitWindow
     RunState &state() override { return m_state; }
@@ -99,6 +103,9 @@ public slots:
     void posuvnikScroll(int position);
     void ReadSettingClick();
 
+signals:
+    void startUpFinished();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -114,13 +121,25 @@ private:
     void runAction(const QString &action);
     void showTransactionLists();
 
+    // The start-up steps, in their order.
+    void startUpWhenDrawn(int attemptsLeft);
+    void prepareStartUp();
+    void openLastPort();
+    void identifyAtStartUp();
+    void searchAtStartUp();
+    void readAtStartUp();
+    void showLinkInTitle();
+    void setStartUpBusy(bool busy);
+
     QStringList m_arguments;
     RunState m_state;
     TransactionEngine m_engine;
     QPointer<TFormSetup> m_setup;
     QPointer<TFormHelp> m_help;
     QPointer<QDialog> m_search;
+    bool m_startUpBegun = false;
     bool m_startUpDone = false;
+    bool m_startUpBusy = false;
     int m_scrollPosition = 0; // last position of posuvnik seen by its handler
     int m_lastBrakeDelay = 0; // put back when BreakDelay gets a text that is no whole number
 };

@@ -7,6 +7,7 @@
 #include "link/Async.h"
 #include "link/ui/Setup.h"
 #include "support/SimUnit.h"
+#include "support/StartUp.h"
 #include "support/UiTestHelpers.h"
 #include "unit/RegisterMap.h"
 
@@ -22,6 +23,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QWindow>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -109,7 +113,7 @@ TEST_F(TermTest, StartUpWithAUnitIdentifiesReadsAndRemembersThePort)
 {
     test::SimUnit unit("ZO64MPG V1");
     TTermForm &w = window();
-    w.show(); // the first showing runs the start-up sequence
+    ASSERT_TRUE(test::showAndWaitForStartUp(w)); // the first showing runs the start-up sequence
 
     EXPECT_TRUE(w.startUpDone());
     EXPECT_EQ(w.windowTitle(), NoUnitStartTitle);
@@ -130,6 +134,61 @@ TEST_F(TermTest, StartUpWithAUnitIdentifiesReadsAndRemembersThePort)
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines[0], QByteArray("!0Q"));
     EXPECT_EQ(lines[1], QByteArray("!0?"));
+}
+
+// Notes what the operator sees when the first exchange of the start-up goes out.
+class WatchedTermForm : public TTermForm
+{
+public:
+    using TTermForm::TTermForm;
+
+    struct Seen
+    {
+        bool visible = false;
+        bool exposed = false;
+        QString status;
+        bool busyCursor = false;
+    };
+    std::optional<Seen> atFirstExchange;
+
+    Link *linkInUse() override
+    {
+        if (!atFirstExchange) {
+            Seen seen;
+            seen.visible = isVisible();
+            seen.exposed = windowHandle() && windowHandle()->isExposed();
+            seen.status = statusBar()->currentMessage();
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            seen.busyCursor = cursor && cursor->shape() == Qt::WaitCursor;
+            atFirstExchange = seen;
+        }
+        return TTermForm::linkInUse();
+    }
+};
+
+TEST_F(TermTest, TheWindowIsOnScreenBeforeTheStartUpExchangesAndBusyDuringThem)
+{
+    test::SimUnit unit("ZO64MPG");
+    WatchedTermForm w{QStringList()};
+    w.startUpReplyTimeoutMs = RoomyTimeoutMs;
+    QSignalSpy finished(&w, &TTermForm::startUpFinished);
+
+    w.show();
+    EXPECT_FALSE(w.startUpDone());
+    EXPECT_FALSE(w.atFirstExchange.has_value()) << "the exchanges ran before the window was shown";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.startUpDone(); }, 30000));
+
+    ASSERT_TRUE(w.atFirstExchange.has_value());
+    EXPECT_TRUE(w.atFirstExchange->visible);
+    EXPECT_TRUE(w.atFirstExchange->exposed);
+    EXPECT_EQ(w.atFirstExchange->status, QStringLiteral("Čtení jednotky…"));
+    EXPECT_TRUE(w.atFirstExchange->busyCursor);
+
+    EXPECT_TRUE(w.state().UnitIdentified);
+    EXPECT_TRUE(env.logLines().contains(QStringLiteral("[QDX READ]")));
+    EXPECT_EQ(w.statusBar()->currentMessage(), QString());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(finished.count(), 1);
 }
 
 TEST_F(TermTest, TheStartUpReadIsNotUndoneByTheInputPageSetUp)
@@ -160,12 +219,15 @@ TEST_F(TermTest, AFailingStartUpStepIsReportedToTheOperator)
     QDir().mkpath(env.lastPortPath() + QStringLiteral("/blocked"));
     test::SimUnit unit("KT84");
     TTermForm &w = window();
-    w.show();
+    ASSERT_TRUE(test::showAndWaitForStartUp(w));
 
     EXPECT_TRUE(w.state().UnitIdentified);
     ASSERT_EQ(env.prompter.messages.size(), 1u);
     EXPECT_EQ(env.prompter.messages[0].kind, MessageKind::Error);
     EXPECT_EQ(w.windowTitle(), TTermForm::NoUnitTitle);
+    // The window is not left busy.
+    EXPECT_EQ(w.statusBar()->currentMessage(), QString());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // Through the windows and the unit: what one window saves, a window of the next run reads back.
@@ -225,6 +287,7 @@ TEST_F(TermTest, StartUpWithoutAUnitShowsNotFoundAndLeavesLastPortAlone)
     // Start-up runs once: a later showing does not run it again.
     const int lines = env.logLines().size();
     w.show();
+    QTest::qWait(100);
     EXPECT_EQ(env.logLines().size(), lines);
 }
 
@@ -477,7 +540,7 @@ TEST_F(TermTest, TheDebugPageShowsEveryTransactionAndScrollsOneLinePerEvent)
 {
     test::SimUnit unit("ZO64MPG");
     TTermForm &w = window({"debug"});
-    w.show();
+    ASSERT_TRUE(test::showAndWaitForStartUp(w));
     ASSERT_TRUE(w.state().UnitIdentified);
     w.PageControl->setCurrentWidget(w.control(QStringLiteral("debug")));
 
@@ -556,7 +619,7 @@ TEST_F(TermTest, ClosingTheWindowClosesTheLinkWithoutALogLine)
 {
     test::SimUnit unit("KT84");
     TTermForm &w = window();
-    w.show();
+    ASSERT_TRUE(test::showAndWaitForStartUp(w));
     ASSERT_TRUE(asyncLink().isOpen());
     const QStringList before = env.logLines();
 
@@ -569,7 +632,7 @@ TEST_F(TermTest, ClosingTheWindowClosesTheLinkWithoutALogLine)
 TEST_F(TermTest, AnErrorThrownFromAHandlerIsShownAndTheWindowStaysUsable)
 {
     TTermForm &w = window({"debug"}, UsualTimeoutMs);
-    w.show();
+    ASSERT_TRUE(test::showAndWaitForStartUp(w));
     auto *failing = new QPushButton(QStringLiteral("fail"), w.centralWidget());
     failing->setGeometry(0, 0, 40, 20);
     failing->show();

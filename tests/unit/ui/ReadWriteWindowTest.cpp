@@ -8,6 +8,7 @@
 #include "base/ui/RadioGroup.h"
 #include "link/Async.h"
 #include "support/SimUnit.h"
+#include "support/StartUp.h"
 #include "support/UiTestHelpers.h"
 #include "unit/RegisterMap.h"
 
@@ -304,7 +305,7 @@ TEST_F(ReadWriteWindowTest, ANonHexadecimalByteIsReportedAndTheWindowStaysUsable
         test::SimUnit unit(c.model);
         unit->withUnit([](sim::UnitSim &u) { u.image()[0x01] = 0x05; }); // OUT1 "Uvolnění nástroje"
         TTermForm &w = window();
-        w.show();
+        ASSERT_TRUE(test::showAndWaitForStartUp(w));
         ASSERT_TRUE(w.state().UnitIdentified);
         ASSERT_EQ(w.snapshot().item(QStringLiteral("OUT1")), 5);
 
