@@ -3,11 +3,22 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kemrul {
 
 // Reads a text file (UTF-8) line by line: CR LF or LF removed, each line cut to its first
 // `maxChars` characters. The rest of an over-long line is skipped, never held in memory whole.
 // False when the file cannot be opened or read.
 bool readTextLines(const QString &path, QStringList &lines, int maxChars = 255);
+
+// The same lines, handed over one at a time with their 1-based number, so that a file of any
+// length is read in bounded memory. The callback returns false to stop early.
+bool forEachTextLine(const QString &path, const std::function<bool(const QString &line, int number)> &take,
+                     int maxChars = 255);
+
+// Replaces the file atomically with the lines, each ended by CR LF (UTF-8). A failure leaves the
+// previous file whole and returns false.
+bool writeTextLines(const QString &path, const QStringList &lines);
 
 } // namespace kemrul

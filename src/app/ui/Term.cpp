@@ -7,6 +7,7 @@
 #include "app/ui/ControlAccess.h"
 #include "app/ui/Help.h"
 #include "app/ui/MainPages.h"
+#include "app/ui/TermFiles.h"
 #include "base/ui/RadioGroup.h"
 #include "app/ui/UnitPictures.h"
 #include "link/Async.h"
@@ -68,17 +69,6 @@ const BottomButton kBottomButtons[] = {
     {"BtnSend1", "Uložit do QDX", "Uloží nastavení do jednotky", &TTermForm::BtnSend1},
     {"Button1", "Tovární nastavení", "Tovární nastavení jednotky", &TTermForm::Button1},
     {"btexit", "Konec", "Ukončí program", &TTermForm::btexit},
-};
-
-struct FileList
-{
-    const char *name;
-    const char *mask;
-};
-
-const FileList kFileLists[] = {
-    {"FLBoxDef", "*.pindef"},
-    {"FLBoxMach", "*.machdef"},
 };
 
 // Enabled in debug mode only.
@@ -236,6 +226,7 @@ void TTermForm::buildWindow()
     connect(PageControl, &QTabWidget::currentChanged, this, &TTermForm::PageControlChange);
     connectDebugPage();
     connectSettingsControls();
+    ui::connectDefinitionFiles(*this);
 
     statusBar()->setObjectName(QStringLiteral("StatusLine"));
     statusBar()->setSizeGripEnabled(false);
@@ -311,16 +302,8 @@ void TTermForm::FormCreate()
 
 void TTermForm::fillFileLists()
 {
-    if (!paths::ensureDefinitionsFolder())
-        return;
-    const QDir folder(paths::definitionsFolder());
-    for (const auto &list : kFileLists) {
-        auto *box = control<QListWidget>(QLatin1String(list.name));
-        if (!box)
-            continue;
-        box->clear();
-        box->addItems(folder.entryList({QLatin1String(list.mask)}, QDir::Files, QDir::Name));
-    }
+    if (paths::ensureDefinitionsFolder())
+        ui::refreshDefinitionLists(*this);
 }
 
 void TTermForm::setSetupDialog(TFormSetup *setup)

@@ -1,0 +1,96 @@
+#include "app/ui/TermFiles.h"
+
+#include "app/ui/Term.h"
+#include "files/DefinitionFiles.h"
+#include "files/MachineDefinition.h"
+#include "files/PelmarImport.h"
+#include "files/PinDefinition.h"
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace kemrul::ui {
+
+namespace {
+
+struct DefinitionList
+{
+    const char *list;
+    const DefinitionFormat *format;
+};
+
+const DefinitionList kLists[] = {
+    {"FLBoxDef", &PinDefinitionFormat},
+    {"FLBoxMach", &MachineDefinitionFormat},
+};
+
+QString selectedName(TTermForm &window, const char *list)
+{
+    auto *box = window.control<QListWidget>(QLatin1String(list));
+    if (!box)
+        return {};
+    const QList<QListWidgetItem *> selected = box->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+void refreshList(TTermForm &window, const char *list, const DefinitionFormat &format)
+{
+    if (auto *box = window.control<QListWidget>(QLatin1String(list))) {
+        box->clear();
+        box->addItems(DefinitionFileNames(format));
+    }
+}
+
+// State the buttons keep between clicks, owned by the window.
+class DefinitionFiles : public QObject
+{
+public:
+    explicit DefinitionFiles(TTermForm &window) : QObject(&window), m_window(window) {}
+
+    void loadPins()
+    {
+        const QString path = DefinitionPathToLoad(selectedName(m_window, "FLBoxDef"));
+        if (!path.isEmpty())
+            m_window.apply(ReadPinDefinition(path));
+    }
+
+    void savePins()
+    {
+        const QString path = DefinitionPathToSave(selectedName(m_window, "FLBoxDef"), PinDefinitionFormat);
+        if (!path.isEmpty())
+            WritePinDefinition(path, m_window.snapshot());
+        refreshList(m_window, "FLBoxDef", PinDefinitionFormat);
+    }
+
+    void importPelmar() { ImportPelmarConfiguration(m_window, m_inputs); }
+
+private:
+    TTermForm &m_window;
+    PelmarInputs m_inputs;
+};
+
+template <typename Handler>
+void onClick(TTermForm &window, const char *button, DefinitionFiles *files, Handler handler)
+{
+    if (auto *b = window.control<QAbstractButton>(QLatin1String(button)))
+        QObject::connect(b, &QAbstractButton::clicked, files, [files, handler] { (files->*handler)(); });
+}
+
+} // namespace
+
+void connectDefinitionFiles(TTermForm &window)
+{
+    auto *files = new DefinitionFiles(window);
+    onClick(window, "SPINDLEPWM", files, &DefinitionFiles::loadPins);
+    onClick(window, "SbtnSaveDef", files, &DefinitionFiles::savePins);
+    onClick(window, "ReadCFG", files, &DefinitionFiles::importPelmar);
+}
+
+void refreshDefinitionLists(TTermForm &window)
+{
+    for (const DefinitionList &list : kLists)
+        refreshList(window, list.list, *list.format);
+}
+
+} // namespace kemrul::ui

@@ -1,0 +1,95 @@
+#include "files/DefinitionFiles.h"
+
+#include "base/AppPaths.h"
+#include "base/Error.h"
+#include "base/Prompter.h"
+#include "base/TextLines.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kemrul {
+
+namespace {
+
+const QString kSaveTitle = QStringLiteral("Uložit nastavení");
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+QStringList DefinitionFileNames(const DefinitionFormat &format)
+{
+    const QDir folder(paths::definitionsFolder());
+    return folder.entryList({QLatin1Char('*') + QLatin1String(format.extension)}, QDir::Files, QDir::Name);
+}
+
+QString DefinitionPathToLoad(const QString &selectedName)
+{
+    if (selectedName.isEmpty()) {
+        prompter().message(MessageKind::Plain, QStringLiteral("Není vybrána žádná konfigurace"));
+        return {};
+    }
+    return paths::definitionsFolder() + QLatin1Char('/') + selectedName;
+}
+
+QString DefinitionPathToSave(const QString &selectedName, const DefinitionFormat &format)
+{
+    if (!selectedName.isEmpty()) {
+        if (!prompter().ask(QStringLiteral("Přepsat?")))
+            return {};
+        return paths::definitionsFolder() + QLatin1Char('/') + selectedName;
+    }
+    const QString extension = QLatin1String(format.extension);
+    const QString filter = QLatin1String(format.filterDescription) + QStringLiteral(" (*") + extension
+                           + QStringLiteral(")|*") + extension;
+    paths::ensureDefinitionsFolder();
+    QString path = prompter().saveFileName(kSaveTitle, filter, paths::definitionsFolder());
+    if (path.isEmpty())
+        return {};
+    if (!path.contains(extension))
+        path += extension;
+    return path;
+}
+
+bool DefinitionFileExists(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return true;
+    prompter().message(MessageKind::Plain,
+                       QStringLiteral("Soubor ") + nativePath(path) + QStringLiteral(" nenalezen"));
+    return false;
+}
+
+void ForEachDefinitionLine(const QString &path, const std::function<void(const QString &, int)> &take)
+{
+    const bool read = forEachTextLine(path, [&take](const QString &line, int number) {
+        take(line, number);
+        return true;
+    });
+    if (!read)
+        throw Error(QStringLiteral("Nelze číst soubor ") + nativePath(path));
+}
+
+void WriteDefinitionLines(const QString &path, const QStringList &lines)
+{
+    if (!writeTextLines(path, lines))
+        throw Error(QStringLiteral("Nelze zapsat soubor ") + nativePath(path));
+}
+
+void RejectDefinitionLine(const QString &path, int number, const QString &line)
+{
+    // The line may be anything a file holds; the box shows what can be shown.
+    QString shown = line;
+    for (QChar &c : shown) {
+        if (!c.isPrint())
+            c = QLatin1Char('?');
+    }
+    throw Error(QStringLiteral("Soubor %1 nebyl načten: chybná hodnota na řádku %2: %3")
+                    .arg(nativePath(path), QString::number(number), shown));
+}
+
+} // namespace kemrul

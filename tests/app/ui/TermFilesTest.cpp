@@ -1,0 +1,155 @@
+#include "app/ui/Term.h"
+
+#include "support/UiTestHelpers.h"
+#include "base/ui/RadioGroup.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kemrul;
+
+namespace {
+
+class TermFilesTest : public ::testing::Test
+{
+protected:
+    TermFilesTest() { QDir().mkpath(env.definitionsFolder()); }
+
+    void defFile(const QString &name, const QByteArray &content) const
+    {
+        QFile f(env.definitionsFolder() + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QByteArray defContent(const QString &name) const
+    {
+        QFile f(env.definitionsFolder() + QLatin1Char('/') + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    }
+
+    TTermForm &window()
+    {
+        m_window = std::make_unique<TTermForm>(QStringList{});
+        return *m_window;
+    }
+
+    QListWidget *list(const char *name) const { return m_window->control<QListWidget>(QLatin1String(name)); }
+    QStringList entries(const char *name) const
+    {
+        QStringList out;
+        for (int i = 0; i < list(name)->count(); ++i)
+            out << list(name)->item(i)->text();
+        return out;
+    }
+    void select(const char *listName, const QString &entry) const
+    {
+        const auto found = list(listName)->findItems(entry, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        list(listName)->setCurrentItem(found.first());
+    }
+    // Through the event loop's error report, as the operator's click goes.
+    void press(const char *button) const
+    {
+        QTest::mouseClick(m_window->control<QPushButton>(QLatin1String(button)), Qt::LeftButton);
+    }
+    QComboBox *combo(const char *name) const { return m_window->control<QComboBox>(QLatin1String(name)); }
+
+    test::UiEnvironment env;
+    std::unique_ptr<TTermForm> m_window;
+};
+
+TEST_F(TermFilesTest, LoadingAPinDefinitionSetsTheSelectorsAndLogsThePolarityChange)
+{
+    defFile("stroj.pindef", "Name=Custom\r\nClkX=14\r\nClkXPolarity=1\r\nRefY=15\r\nCool=15\r\nPwmFreq=12\r\n");
+    TTermForm &w = window();
+    combo("CboxPinCool")->setCurrentIndex(3);
+    combo("CboxPWMfreq")->setCurrentIndex(2);
+    select("FLBoxDef", "stroj.pindef");
+    press("SPINDLEPWM");
+
+    EXPECT_EQ(combo("CboxPinClkX")->currentText(), QStringLiteral("14"));
+    EXPECT_EQ(combo("CboxPinRefY")->currentText(), QStringLiteral("15"));
+    EXPECT_EQ(combo("CboxPinCool")->currentText(), QStringLiteral("není"));
+    EXPECT_EQ(combo("CboxPWMfreq")->currentIndex(), -1);
+    EXPECT_EQ(w.control<ui::RadioGroup>(QStringLiteral("CLKXpolarity"))->itemIndex(), 1);
+    EXPECT_TRUE(env.logLines().contains(QStringLiteral("ClkX pol:falling")));
+    EXPECT_TRUE(env.prompter.messages.empty());
+}
+
+TEST_F(TermFilesTest, ABadPinFileIsReportedAndChangesNoSelector)
+{
+    defFile("zly.pindef", "ClkX=14\r\nClkY=3.5\r\n");
+    window();
+    combo("CboxPinClkX")->setCurrentIndex(3);
+    select("FLBoxDef", "zly.pindef");
+    press("SPINDLEPWM");
+    EXPECT_EQ(combo("CboxPinClkX")->currentIndex(), 3);
+    ASSERT_EQ(env.prompter.messages.size(), 1u);
+    EXPECT_EQ(env.prompter.messages[0].kind, MessageKind::Error);
+    EXPECT_TRUE(env.prompter.messages[0].text.contains(QStringLiteral("ClkY=3.5")));
+}
+
+TEST_F(TermFilesTest, LoadWithoutSelectionOrWithAVanishedFileIsTold)
+{
+    defFile("pryc.pindef", "ClkX=1\r\n");
+    window();
+    press("SPINDLEPWM");
+    select("FLBoxDef", "pryc.pindef");
+    QFile::remove(env.definitionsFolder() + QStringLiteral("/pryc.pindef"));
+    press("SPINDLEPWM");
+    EXPECT_EQ(env.prompter.texts(),
+              (QStringList{QStringLiteral("Není vybrána žádná konfigurace"),
+                           QStringLiteral("Soubor ") + env.definitionsFolder() + QStringLiteral("/pryc.pindef nenalezen")}));
+}
+
+TEST_F(TermFilesTest, SavingANewPinDefinitionPutsItIntoTheList)
+{
+    window();
+    combo("CboxPinDirA")->setCurrentIndex(11); // pin 16
+    env.prompter.fileNames.push_back(env.definitionsFolder() + QStringLiteral("/nova"));
+    press("SbtnSaveDef");
+    EXPECT_EQ(env.prompter.fileDialogTitles, QStringList{QStringLiteral("Uložit nastavení")});
+    EXPECT_EQ(entries("FLBoxDef"), QStringList{QStringLiteral("nova.pindef")});
+    EXPECT_TRUE(defContent("nova.pindef").contains("\r\nDirA=16\r\n"));
+}
+
+TEST_F(TermFilesTest, OverwritingASelectedPinDefinitionAsksFirst)
+{
+    defFile("stara.pindef", "ClkX=1\r\n");
+    window();
+    select("FLBoxDef", "stara.pindef");
+    env.prompter.answers = {false};
+    press("SbtnSaveDef");
+    EXPECT_EQ(defContent("stara.pindef"), QByteArray("ClkX=1\r\n"));
+    EXPECT_EQ(env.prompter.questions, QStringList{QStringLiteral("Přepsat?")});
+
+    select("FLBoxDef", "stara.pindef");
+    env.prompter.answers = {true};
+    press("SbtnSaveDef");
+    EXPECT_TRUE(defContent("stara.pindef").startsWith("Name=Custom\r\n\r\nClkX=0\r\n"));
+    EXPECT_TRUE(env.prompter.fileDialogTitles.isEmpty());
+}
+
+TEST_F(TermFilesTest, PelmarImportFillsTheMpgPageAndTheInputsGrid)
+{
+    defFile("stroj.cfg", "INTR14=1,1,DVERE\r\nkrnammx=800\r\nLimitZ=-120\r\n");
+    TTermForm &w = window();
+    w.state().HasMpg = true;
+    env.prompter.fileNames.push_back(env.definitionsFolder() + QStringLiteral("/stroj.cfg"));
+    press("ReadCFG");
+    EXPECT_EQ(w.control<QLineEdit>(QStringLiteral("GearX"))->text(), QStringLiteral("800.000000"));
+    EXPECT_EQ(w.control<QLineEdit>(QStringLiteral("HiLimitZ"))->text(), QStringLiteral("120"));
+    auto *grid = w.control<QTableWidget>(QStringLiteral("StrGridVstupy"));
+    EXPECT_EQ(grid->item(9, 2)->text(), QStringLiteral("DVERE"));
+    EXPECT_EQ(grid->item(9, 4)->text(), QStringLiteral("1"));
+    EXPECT_TRUE(env.logLines().contains(QStringLiteral("READ FROM PELMAR")));
+}
+
+} // namespace
