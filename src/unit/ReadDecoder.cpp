@@ -208,6 +208,11 @@ private:
             log(optionLogLine(control, selectByCode(row, reply)));
             break;
         case E::MpgUsage:
+            selectByCode(row, reply);
+            // The identification before the read enabled every MPG field; an unchanged
+            // selection fires no click, so the usage rule is applied here.
+            add(UiStep::call(QStringLiteral("ApplyMpgUsage")));
+            break;
         case E::AxisLink:
             selectByCode(row, reply);
             break;

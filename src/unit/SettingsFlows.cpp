@@ -321,6 +321,9 @@ void FactoryValues(UnitWindow &window)
     WriteActivityLog(QStringLiteral("QDX FACTORY RESET"));
     window.apply(FactoryValueSteps());
     window.IdentifyUnit();
+    // The identification enables every MPG field whatever the usage says.
+    if (window.state().HasMpg)
+        window.apply({UiStep::call(QStringLiteral("ApplyMpgUsage"))});
 }
 
 } // namespace kemrul

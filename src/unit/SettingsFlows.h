@@ -20,7 +20,8 @@ void SaveSettings(UnitWindow &window);
 // "Restart QDX" (reset).
 void RestartUnit(UnitWindow &window);
 
-// "Tovární nastavení" (Button1): the factory values into the controls, then IdentifyUnit.
+// "Tovární nastavení" (Button1): the factory values into the controls, then IdentifyUnit and,
+// on a unit with an MPG, the MPG usage rule.
 // Nothing is sent to the unit.
 void FactoryValues(UnitWindow &window);
 // The factory values alone, in the order they are set.

@@ -277,7 +277,8 @@ TEST(RegisterPath, MpgEntriesByPosition)
                                                         {25, "0,C0"}, {26, "0,7e"}, {27, "0,40"}, {28, "0,02"}}));
     EXPECT_EQ(o.controls.item("MpgUsage"), 2);
     EXPECT_EQ(o.controls.item("StartNum"), 3);
-    EXPECT_EQ(o.calls, QStringList{"MarkStartInput"});
+    // The usage rule follows the usage even when the selection stays.
+    EXPECT_EQ(o.calls, QStringList({"ApplyMpgUsage", "MarkStartInput"}));
     EXPECT_EQ(o.controls.textOf("LoLimitX"), "-5");
     EXPECT_EQ(o.controls.textOf("HiLimitX"), "350.000000");
     EXPECT_EQ(o.controls.textOf("GearZ"), "");
@@ -298,7 +299,7 @@ TEST(RegisterPath, MpgEntriesByPosition)
     const Outcome m = decode("DI94MPG", replies(state, {{6, "0,02"}, {7, "0,08"}}));
     EXPECT_EQ(m.controls.item("MpgUsage"), 1);
     EXPECT_EQ(m.controls.item("StartNum"), 0);
-    EXPECT_EQ(m.calls, QStringList{"MarkStartInput"});
+    EXPECT_EQ(m.calls, QStringList({"ApplyMpgUsage", "MarkStartInput"}));
 }
 
 TEST(RegisterPath, UnitsWithoutMpgTouchNoMpgControl)

@@ -418,7 +418,8 @@ TEST(FactoryFlow, SetsTheControlsLogsChangedOptionsAndIdentifies)
 
     EXPECT_EQ(env.lines(), QStringList({"QDX FACTORY RESET", "OUT1 chlazeni", "DirX pol:rising", "OUT2 ofuk", "OUT3 brzda",
                                         "ClkXYZA pol:falling", "MPG off"}));
-    EXPECT_EQ(w.calls, QStringList{"ApplyMpgUsage"});
+    // The click on the changed selection, then the rule again after the identification.
+    EXPECT_EQ(w.calls, QStringList({"ApplyMpgUsage", "ApplyMpgUsage"}));
     EXPECT_EQ(w.controls.item("OUT3"), 7);
     EXPECT_TRUE(w.controls.isChecked("RadioPolarityNormal"));
     EXPECT_FALSE(w.controls.isChecked("RadioPolarityInverze"));

@@ -457,4 +457,44 @@ TEST_F(ReadWriteWindowTest, OptionChangesAreLoggedAfterAReadButNotAfterASave)
     EXPECT_EQ(env.logLines().mid(lines), QStringList{QStringLiteral("OUT1 kryt nastroju")});
 }
 
+// The identification before a read or after the factory values enables every MPG field; what
+// follows must leave them as the usage selection says, also when it keeps the selection the
+// window already had and so fires no click.
+TEST_F(ReadWriteWindowTest, TheMpgUsageRuleHoldsAfterEveryReadAndAfterFactoryValues)
+{
+    struct Case
+    {
+        std::uint8_t stored;
+        int item;
+        bool gear, hiLimit; // GearX follows items 1 and 2, HiLimitX item 1 only
+    };
+    const Case cases[] = {{0xFF, 0, false, false}, {0x02, 1, true, true}, {0x01, 2, true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        test::SimUnit unit("ZO64MPG");
+        unit->withUnit([&c](sim::UnitSim &u) { u.image()[0x06] = c.stored; });
+        TTermForm &w = window();
+        auto expectRule = [&](const char *after, bool gear, bool hiLimit) {
+            SCOPED_TRACE(after);
+            EXPECT_EQ(w.control(QStringLiteral("GearX"))->isEnabled(), gear);
+            EXPECT_EQ(w.control(QStringLiteral("RefSpeedY"))->isEnabled(), gear);
+            EXPECT_EQ(w.control(QStringLiteral("HiLimitX"))->isEnabled(), hiLimit);
+            EXPECT_FALSE(w.control(QStringLiteral("LoLimitX"))->isEnabled());
+        };
+        w.runStartUp(); // the start-up read: the selection was item 0 before it
+        ASSERT_EQ(w.snapshot().item(QStringLiteral("MpgUsage")), c.item);
+        expectRule("start-up read", c.gear, c.hiLimit);
+
+        w.ReadSettingClick(); // the same selection again
+        ASSERT_EQ(w.snapshot().item(QStringLiteral("MpgUsage")), c.item);
+        expectRule("second read", c.gear, c.hiLimit);
+
+        w.Button1->click(); // factory values: "Nepoužito"
+        ASSERT_EQ(w.snapshot().item(QStringLiteral("MpgUsage")), 0);
+        expectRule("factory values", false, false);
+        w.Button1->click();
+        expectRule("factory values again", false, false);
+    }
+}
+
 } // namespace
