@@ -76,6 +76,16 @@ QTabWidget *tabWidgetOf(QWidget *page)
     return stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
 }
 
+void showFirstVisiblePage(QTabWidget *tabs)
+{
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->isTabVisible(i)) {
+            tabs->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
 bool selectItem(QWidget *w, int index)
 {
     if (auto *group = qobject_cast<RadioGroup *>(w))
@@ -173,10 +183,16 @@ bool applyControlStep(QWidget *root, const UiStep &step)
         w->setEnabled(step.flag);
         break;
     case Kind::ShowPage:
-        if (QTabWidget *tabs = tabWidgetOf(w))
-            tabs->setTabVisible(tabs->indexOf(w), step.flag);
-        else
+        if (QTabWidget *tabs = tabWidgetOf(w)) {
+            const int index = tabs->indexOf(w);
+            const bool hidesCurrent = !step.flag && tabs->currentIndex() == index;
+            tabs->setTabVisible(index, step.flag);
+            // Qt would move to a neighbour of the hidden page, which may be the last one.
+            if (hidesCurrent)
+                showFirstVisiblePage(tabs);
+        } else {
             fits = false;
+        }
         break;
     case Kind::ShowPicture:
         w->setVisible(step.flag);

@@ -426,6 +426,40 @@ TEST_F(TermTest, IdentificationAdaptsTheWindowToEveryModel)
     }
 }
 
+// Hiding the page that shows must not leave the operator on whichever page Qt picks next.
+TEST_F(TermTest, APageHiddenByAProfileGivesWayToTheFirstVisiblePage)
+{
+    struct Case
+    {
+        const char *identity;
+        QStringList arguments;
+        const char *page;
+    };
+    const Case cases[] = {
+        {"ZO64MPG", {}, "TabSheetVystupy"},
+        {"ZO64MPG", {"debug"}, "TabSheetVystupy"},
+        {"DA104", {}, "TabSheetVystupy"},
+        {"DU76", {}, "TabSheetDrivers"}, // still shown: it stays
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.identity + (" " + c.arguments.join(' ')).toStdString());
+        test::SimUnit unit(c.identity);
+        TTermForm &w = window(c.arguments);
+        w.runStartUp();
+        ASSERT_TRUE(w.state().UnitIdentified);
+        EXPECT_EQ(w.PageControl->currentWidget(), w.control(QLatin1String(c.page)));
+        AsyncClose();
+    }
+
+    // The operator on "MPG/Stroj" when another profile hides it.
+    TTermForm &w = window({"debug"}, UsualTimeoutMs);
+    w.runStartUp();
+    w.control<QAbstractButton>(QStringLiteral("SpeedButton1"))->click(); // "64"
+    w.PageControl->setCurrentWidget(w.control(QStringLiteral("TabSheetMpg")));
+    w.control<QAbstractButton>(QStringLiteral("SpeedButton6"))->click(); // "104"
+    EXPECT_EQ(w.PageControl->currentWidget(), w.control(QStringLiteral("TabSheetVystupy")));
+}
+
 TEST_F(TermTest, AnUnknownIdentityKeepsThePreviousProfile)
 {
     TTermForm &w = window();
