@@ -24,6 +24,20 @@ QGridLayout *compactGrid(QWidget *box)
 
 constexpr const char *AxisCaptions[] = {"X", "Y", "Z", "A"};
 
+// The unit keeps no A-axis values: the fields stay for the layout, shown but never editable.
+constexpr const char *Unstored[] = {"LoLimitA", "HiLimitA", "GearA", "RefSpeedA"};
+
+void lockUnstored(QWidget *page)
+{
+    for (const char *name : Unstored) {
+        if (auto *edit = page->findChild<QLineEdit *>(text(name))) {
+            edit->setReadOnly(true);
+            edit->setEnabled(false); // explicitly: enabling the page or the group leaves it greyed
+            edit->setToolTip(text("Jednotka tuto hodnotu neukládá"));
+        }
+    }
+}
+
 QWidget *limitsGroup()
 {
     static constexpr const char *Lower[] = {"LoLimitX", "LoLimitY", "LoLimitZ", "LoLimitA"};
@@ -36,7 +50,7 @@ QWidget *limitsGroup()
         grid->addWidget(label(AxisCaptions[axis]), axis + 1, 0);
         QLineEdit *lower = numberEdit(Lower[axis]);
         // The lower soft limits of X, Y and Z are for debug mode only; start-up unlocks them there.
-        lower->setEnabled(axis == 3);
+        lower->setEnabled(false);
         grid->addWidget(lower, axis + 1, 1);
         grid->addWidget(numberEdit(Upper[axis]), axis + 1, 2);
     }
@@ -113,6 +127,7 @@ QWidget *buildMpgPage()
     third->addStretch();
     columns->addLayout(third);
     columns->addStretch();
+    lockUnstored(page);
     return page;
 }
 

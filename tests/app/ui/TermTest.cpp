@@ -9,6 +9,7 @@
 #include "support/SimUnit.h"
 #include "support/StartUp.h"
 #include "support/UiTestHelpers.h"
+#include "unit/Identification.h"
 #include "unit/RegisterMap.h"
 
 #include <QAbstractButton>
@@ -337,6 +338,32 @@ TEST_F(TermTest, DebugModeUnlocksTheLowerSoftLimitsOfAnMpgUnit)
     EXPECT_TRUE(plain.control(QStringLiteral("HiLimitX"))->isEnabled());
     for (const char *name : {"LoLimitX", "LoLimitY", "LoLimitZ"})
         EXPECT_FALSE(plain.control(QLatin1String(name))->isEnabled()) << name;
+}
+
+// The A-axis MPG fields are never read or written: nothing may be typed into them, whatever
+// unlocks the rest of the page.
+TEST_F(TermTest, FieldsTheUnitDoesNotStoreCannotBeEdited)
+{
+    test::SimUnit unit("ZO64MPG");
+    unit->withUnit([](sim::UnitSim &u) { u.image()[0x06] = 0x01; }); // MPG used, limits off
+    TTermForm &w = window({"debug"});
+    w.runStartUp();
+    ASSERT_TRUE(w.state().UnitIdentified);
+    ASSERT_TRUE(w.control(QStringLiteral("GearX"))->isEnabled());
+    w.Button1->click(); // factory values run the usage rule and the identification once more
+    w.apply(ApplyMpgUsage(2, true));
+    w.apply(EnableMpgGroup(true));
+    for (const char *name : {"LoLimitA", "HiLimitA", "GearA", "RefSpeedA"}) {
+        SCOPED_TRACE(name);
+        auto *edit = w.control<QLineEdit>(QLatin1String(name));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_FALSE(edit->isEnabled());
+        EXPECT_TRUE(edit->isReadOnly());
+        EXPECT_FALSE(edit->toolTip().isEmpty());
+        const QString before = edit->text();
+        QTest::keyClicks(edit, QStringLiteral("12"));
+        EXPECT_EQ(edit->text(), before);
+    }
 }
 
 TEST_F(TermTest, LastPortInSmallLettersOpensThatPortAtThatSpeed)
