@@ -1,7 +1,8 @@
 #pragma once
 
 // Shared set-up of the window tests: a home folder of their own with the activity log in it,
-// a recording prompter, and no device behind COM1 .. COM8 unless a SimUnit claims one.
+// a recording prompter, and no device behind COM1 .. COM8 unless a SimUnit claims one, nor any
+// USB device unless a test lists one with setUsbDevices.
 
 #include "base/ActivityLog.h"
 #include "base/AppPaths.h"
@@ -30,6 +31,8 @@ public:
             remember(name, m_ports[n - 1]);
             qputenv(name.constData(), m_dir.path().toLocal8Bit() + "/no-such-port-" + QByteArray::number(n));
         }
+        remember(UsbDevicesVariable, m_usbDevices);
+        qputenv(UsbDevicesVariable, QByteArray());
         m_log = std::make_unique<ActivityLog>(paths::activityLogPath());
         setActivityLog(m_log.get());
     }
@@ -38,12 +41,16 @@ public:
     {
         setActivityLog(nullptr);
         restore("KEMRUL_HOME", m_home);
+        restore(UsbDevicesVariable, m_usbDevices);
         for (int n = 1; n <= 8; ++n)
             restore("KEMRUL_COM" + QByteArray::number(n), m_ports[n - 1]);
     }
 
     UiEnvironment(const UiEnvironment &) = delete;
     UiEnvironment &operator=(const UiEnvironment &) = delete;
+
+    // "description=path;..." behind the USB layer.
+    void setUsbDevices(const QByteArray &entries) const { qputenv(UsbDevicesVariable, entries); }
 
     QString home() const { return m_dir.path(); }
     QString definitionsFolder() const { return m_dir.path() + QStringLiteral("/def"); }
@@ -99,8 +106,11 @@ private:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    static constexpr const char *UsbDevicesVariable = "KEMRUL_USB_DEVICES";
+
     QTemporaryDir m_dir;
     Saved m_home;
+    Saved m_usbDevices;
     std::array<Saved, 8> m_ports;
     std::unique_ptr<ActivityLog> m_log;
     ScopedPrompter m_scopedPrompter{prompter};

@@ -11,6 +11,7 @@
 #include "base/ui/RadioGroup.h"
 #include "app/ui/UnitPictures.h"
 #include "link/Async.h"
+#include "link/UsbLink.h"
 #include "link/ui/Setup.h"
 #include "unit/Identification.h"
 #include "unit/InputStatus.h"
@@ -540,7 +541,7 @@ bool TTermForm::usbSelected() const
 Link *TTermForm::linkInUse()
 {
     if (usbSelected())
-        return nullptr;
+        return &usbLink();
     return &asyncLink();
 }
 
@@ -609,8 +610,9 @@ void TTermForm::closeLink()
     if (!m_state.PortOpen)
         return;
     if (usbSelected())
-        return; // the USB link arrives with its layer
-    AsyncClose();
+        Close_USB();
+    else
+        AsyncClose();
 }
 
 void TTermForm::closeEvent(QCloseEvent *event)

@@ -2,6 +2,7 @@
 
 #include "link/Async.h"
 #include "link/PortMap.h"
+#include "link/UsbLink.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -19,6 +20,7 @@ namespace kemrul {
 namespace {
 
 const QString SerialOpenTitle = QStringLiteral("Kemrul config v3.7 - port ");
+const QString UsbOpenTitle = QStringLiteral("Kemrul config v3.7 - port USB, řadič FTDI, D2XX - ");
 const QString UsbFailedTitle = QStringLiteral("Kemrul  config v3.7 - Žádný port"); // sic: two blanks
 const QString ClosedTitle = QStringLiteral("Kemrul config v3.7 - Žádný port");
 
@@ -235,9 +237,17 @@ void TFormSetup::BtnOpenClick()
         return;
     }
 
-    // No USB layer yet: no device can be opened, exactly as an open with no device chosen.
-    m_state.PortOpen = false;
-    setMainTitle(UsbFailedTitle);
+    // The USB layer has shown what failed; the groups stay disabled until BtnClose.
+    if (!Open_USB(m_state.SelectedUsbDevice, m_state.BaudRate)) {
+        m_state.PortOpen = false;
+        setMainTitle(UsbFailedTitle);
+        return;
+    }
+    Reset_USB();
+    Purge_USB();
+    SetTimeouts_USB(m_state.ReplyTimeoutMs, m_state.ReplyTimeoutMs);
+    m_state.PortOpen = true;
+    setMainTitle(UsbOpenTitle + QString::number(m_state.BaudRate));
 }
 
 void TFormSetup::BtnCloseClick()
@@ -245,8 +255,12 @@ void TFormSetup::BtnCloseClick()
     setLinkGroupsEnabled(true);
     BtnOpen->setEnabled(true);
     BtnClose->setEnabled(false);
-    if (m_state.PortOpen && !usbSelected())
-        AsyncClose();
+    if (m_state.PortOpen) {
+        if (usbSelected())
+            Close_USB();
+        else
+            AsyncClose();
+    }
     m_state.PortOpen = false;
     setMainTitle(ClosedTitle);
 }
@@ -264,8 +278,19 @@ void TFormSetup::RBtnUSBClick()
 
 void TFormSetup::BtnFindClick()
 {
-    // No USB layer yet: the list stays empty, as it does when no FTDI device is attached.
     ListView1->clear();
+    std::uint32_t count = 0;
+    if (GetFTDeviceCount(count) != 0)
+        return;
+    for (std::uint32_t index = 0; index < count; ++index) {
+        // A description that cannot be had shows empty: a stale one would open another device.
+        QString description;
+        GetFTDeviceDescription(index, description);
+        auto *row = new QTreeWidgetItem(ListView1);
+        row->setText(0, QStringLiteral("Device %1").arg(index + 1));
+        row->setText(1, description);
+        row->setToolTip(1, description);
+    }
 }
 
 void TFormSetup::ListView1Click()

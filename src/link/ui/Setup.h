@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/RunState.h"
+#include "link/LinkSpeeds.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -16,26 +17,6 @@ class QTreeWidget;
 
 namespace kemrul {
 
-// The link speeds offered, in the order of the speed radio buttons. 921000, not 921600:
-// the units run at the rate the caption names.
-struct SpeedChoice
-{
-    const char *button;
-    std::uint32_t baudRate;
-};
-
-inline constexpr std::array<SpeedChoice, 7> SpeedChoices{{
-    {"RBtn19200", 19200},
-    {"RBtn38400", 38400},
-    {"RBtn57600", 57600},
-    {"RBtn115200", 115200},
-    {"RBtn230400", 230400},
-    {"RBtn460800", 460800},
-    {"RBtn921000", 921000},
-}};
-
-// Speed when no speed button is selected.
-constexpr std::uint32_t DefaultBaudRate = 115200;
 // Replies get at least this long after an open from the dialog.
 constexpr std::uint32_t MinimumReplyTimeoutMs = 10;
 

@@ -5,6 +5,7 @@
 #include "base/ui/QtPrompter.h"
 #include "app/ui/Application.h"
 #include "link/Async.h"
+#include "link/UsbLink.h"
 #include "link/ui/Setup.h"
 #include "support/SimUnit.h"
 #include "support/StartUp.h"
@@ -866,13 +867,14 @@ TEST_F(ProgramWindowsTest, ThePortMenuShowsTheSetupAndThenIdentifies)
     EXPECT_EQ(w.linkInUse(), &asyncLink());
 }
 
-TEST_F(ProgramWindowsTest, WithUsbSelectedThereIsNoSerialLinkInUse)
+TEST_F(ProgramWindowsTest, WithUsbSelectedTheUsbLinkIsInUse)
 {
     ProgramWindows windows = createProgramWindows({});
     TTermForm &w = *windows.term;
+    EXPECT_EQ(w.linkInUse(), &asyncLink());
     windows.setup->selectUsb();
     EXPECT_TRUE(w.usbSelected());
-    EXPECT_EQ(w.linkInUse(), nullptr);
+    EXPECT_EQ(w.linkInUse(), &usbLink());
 }
 
 TEST_F(ProgramWindowsTest, TheHelpMenuAndTheSetupHelpShowTheHelpWindow)

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "base/RunState.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+namespace kemrul {
+
+// Descriptions that mark an FTDI bridge as one of the maker's, contained anywhere, case as given.
+inline constexpr std::array<const char *, 3> AcceptedUsbWords{{"QDX104", "Vistan", "ONDRIX USB-232"}};
+
+constexpr int SearchPortCount = 8;
+constexpr int SearchAddressCount = 8;
+constexpr int SearchSerialAttempts = SearchPortCount * SearchAddressCount * 7;
+
+bool usbDeviceAccepted(const QString &description);
+
+// One try: open a link, send "?" with one address, see whether anything answers.
+struct SearchAttempt
+{
+    bool usb = false;
+    QString port;              // "COM3", or "USB"
+    QString usbDescription;    // the device tried (USB attempts)
+    int portNumber = 0;        // 1..8 (serial attempts)
+    int speedNumber = 1;       // 1..7: the port setup's speed buttons in order
+    std::uint32_t shownSpeed = 0;
+    int address = 0;           // 0..7
+    int number = 0;            // 1 .. total
+    int total = 0;
+};
+
+// What the search drives: the port setup (choice, open, close), the exchange, the window.
+class UnitSearchHost
+{
+public:
+    virtual ~UnitSearchHost() = default;
+    // Chooses the link of the attempt as the port setup's buttons would.
+    virtual void selectSerial(int portNumber, int speedNumber) = 0;
+    virtual void selectUsb(const QString &description, int speedNumber) = 0;
+    // Opens the chosen link as the port setup's open button does; true when it is open now.
+    virtual bool openLink() = 0;
+    virtual void closeLink() = 0;
+    virtual void showAttempt(const SearchAttempt &attempt) = 0;
+    // Sends the "search" transaction with the prefix "!" + address; the first reply, empty when none.
+    virtual QString askUnit(int address) = 0;
+    virtual void identifyUnit() = 0;
+    virtual void addResult(const QString &line) = 0;
+    // Runs between attempts (the window repaints); false when the operator asked to stop.
+    virtual bool keepGoing() = 0;
+};
+
+enum class SearchOutcome { Found, NotFound, Stopped };
+
+constexpr const char *NotFoundMessage = "Žádná jednotka nebyla nalezena";
+constexpr const char *StoppedLogLine = "Hledání jednotky přerušeno";
+
+// The whole search: accepted USB bridges (address, then device, then speed), then every serial
+// port, speed and address (port fastest). A found link stays open. Nothing found: the message,
+// `CurrentOperation` emptied. Stopped: no message, the log line, `CurrentOperation` emptied.
+// A link that could not be opened is not asked: nothing can answer on it.
+SearchOutcome SearchSerialPorts(RunState &state, UnitSearchHost &host);
+
+// Result line of a find: "COM3, Baud: 115200, Adresa:0 - ZO64MPG" / "USB, Baud: ...".
+QString searchResultLine(const SearchAttempt &attempt, const QString &reply);
+
+} // namespace kemrul
