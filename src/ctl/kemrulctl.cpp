@@ -11,6 +11,7 @@
 namespace kemrul::ctl {
 QString transactWords();
 int runTransact(const Invocation &);
+int runSearch(const Invocation &);
 } // namespace kemrul::ctl
 
 namespace {
@@ -22,6 +23,11 @@ const Command kCommands[] = {
      "Runs one transaction and prints each command with its reply, then the time it took. \"read\" identifies the "
      "unit first (\"check\") and then reads that model's stored parameters.",
      runTransact},
+    {"search", "search",
+     "Looks for a unit as the search window does: every accepted USB bridge (KEMRUL_USB_DEVICES stands in), then "
+     "COM1..COM8 at every speed and address. Each attempt goes to stderr, the unit found to stdout. Exit 0 when "
+     "a unit answered, 1 when none did. Takes --timeout; the port, speed and prefix are the search's own.",
+     runSearch},
 };
 
 const Command *findCommand(const QString &name)

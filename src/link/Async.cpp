@@ -3,6 +3,8 @@
 #include "link/PortMap.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -66,8 +68,12 @@ bool SerialLink::open(const QString &portName, std::int32_t baudRate, char parit
     m_readPos = 0;
     m_writePos = 0;
 
-    auto port = std::make_unique<QSerialPort>();
     const QString path = devicePathForPort(portName);
+    // Qt syncs a lock file to disk before it tries the device: a node that is not there
+    // (most of the unit search's ports) is told at once instead.
+    if (QDir::isAbsolutePath(path) && !QFileInfo::exists(path))
+        return false;
+    auto port = std::make_unique<QSerialPort>();
     port->setPortName(path);
     // Qt takes a lock file besides the device itself: a second open of the same port fails.
     if (!port->open(QIODevice::ReadWrite))

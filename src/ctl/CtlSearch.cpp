@@ -1,0 +1,108 @@
+// kemrulctl search: the unit search without windows. Each attempt on stderr, the find on stdout.
+#include "ctl/Ctl.h"
+#include "link/Async.h"
+#include "link/LinkSpeeds.h"
+#include "link/UnitSearch.h"
+#include "link/UsbLink.h"
+#include "unit/Identification.h"
+
+#include <algorithm>
+
+namespace kemrul::ctl {
+
+namespace {
+
+// Plays the port setup (choice, open, close) and carries the engine's exchanges.
+class SearchHost : public UnitSearchHost, public TransactionHost
+{
+public:
+    SearchHost(RunState &state, const Options &options) : m_state(state), m_options(options), m_engine(state, *this) {}
+    ~SearchHost() override { closeLink(); }
+
+    // TransactionHost
+    QString commandPrefix() override { return m_prefix; }
+    Link *linkInUse() override { return m_usb ? static_cast<Link *>(&usbLink()) : &asyncLink(); }
+
+    // UnitSearchHost
+    void selectSerial(int portNumber, int speedNumber) override
+    {
+        m_usb = false;
+        m_portNumber = portNumber;
+        m_speedNumber = speedNumber;
+    }
+    void selectUsb(const QString &description, int speedNumber) override
+    {
+        m_usb = true;
+        m_state.SelectedUsbDevice = description;
+        m_speedNumber = speedNumber;
+    }
+    bool openLink() override
+    {
+        m_state.BaudRate = SpeedChoices[static_cast<std::size_t>(m_speedNumber - 1)].baudRate;
+        if (!m_usb) {
+            m_state.PortName = QStringLiteral("COM%1").arg(m_portNumber);
+            AsyncOpen(m_state.PortName, static_cast<std::int32_t>(m_state.BaudRate), 'n', 1, 8);
+            m_state.PortOpen = true;
+            return asyncLink().isOpen();
+        }
+        m_state.PortOpen = Open_USB(m_state.SelectedUsbDevice, m_state.BaudRate);
+        if (m_state.PortOpen) {
+            Reset_USB();
+            Purge_USB();
+            SetTimeouts_USB(m_state.ReplyTimeoutMs, m_state.ReplyTimeoutMs);
+        }
+        return m_state.PortOpen;
+    }
+    void closeLink() override
+    {
+        if (m_state.PortOpen) {
+            if (m_usb)
+                Close_USB();
+            else
+                AsyncClose();
+        }
+        m_state.PortOpen = false;
+    }
+    void showAttempt(const SearchAttempt &a) override
+    {
+        const QString link = a.usb ? QStringLiteral("USB ") + visible(a.usbDescription) : a.port;
+        printTo(stderr, QStringLiteral("%1 %2 !%3\n").arg(link).arg(a.shownSpeed).arg(a.address));
+    }
+    QString askUnit(int address) override
+    {
+        m_prefix = QStringLiteral("!%1").arg(address);
+        m_engine.RunTransaction();
+        return m_engine.ReplyList.value(0);
+    }
+    void identifyUnit() override
+    {
+        Options options = m_options;
+        options.port = m_usb ? QStringLiteral("USB") : m_state.PortName;
+        ctl::identifyUnit(m_engine, m_state, options, false);
+    }
+    void addResult(const QString &line) override { printTo(stdout, visible(line) + QLatin1Char('\n')); }
+    bool keepGoing() override { return true; }
+
+private:
+    RunState &m_state;
+    const Options &m_options;
+    TransactionEngine m_engine;
+    QString m_prefix = QStringLiteral("!0");
+    bool m_usb = false;
+    int m_portNumber = 1;
+    int m_speedNumber = 1;
+};
+
+} // namespace
+
+int runSearch(const Invocation &call)
+{
+    if (!call.args.isEmpty())
+        return usageError(call, QStringLiteral("search takes no arguments"));
+    RunState state;
+    state.ReplyTimeoutMs = std::max<std::uint32_t>(call.options.timeoutMs, 10);
+    SearchHost host(state, call.options);
+    return SearchSerialPorts(state, host) == SearchOutcome::Found ? Answered : NoReply;
+}
+
+} // namespace kemrul::ctl
