@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/RunState.h"
+#include "driver/DriverHost.h"
 #include "protocol/Transaction.h"
 #include "unit/UnitWindow.h"
 
@@ -26,7 +27,7 @@ class TFormSetup;
 
 // The main window. It owns the run-time values and every control that shows a parameter;
 // it gathers the controls for the core and applies what the core returns.
-class TTermForm : public QMainWindow, public UnitWindow, public TransactionHost
+class TTermForm : public QMainWindow, public UnitWindow, public TransactionHost, public DriverHost
 {
     Q_OBJECT
 public:
@@ -64,6 +65,14 @@ public:
     QStringList writeList() override;
     void transactionCompleted(qint64 elapsedUs) override;
     void transactionEnded() override;
+
+    // Units with integrated drivers (TermDrivers.cpp): the DU76 read and save hooks, and what
+    // the driver transfers need of the window.
+    void ReloadDriverAxis(int axis) override;
+    void storeDriversInUnit() override;
+    Link *driverLink() override;
+    bool portOpen() override;
+    void showMotorName(int axis, const QString &name) override;
 
     // Runs the "stav" transaction and shows the inputs in the "Stav" column.
     std::uint16_t ReadInputStatus();
