@@ -12,6 +12,7 @@ namespace kemrul::ctl {
 QString transactWords();
 int runTransact(const Invocation &);
 int runSearch(const Invocation &);
+int runDriver(const Invocation &);
 } // namespace kemrul::ctl
 
 namespace {
@@ -28,6 +29,12 @@ const Command kCommands[] = {
      "COM1..COM8 at every speed and address. Each attempt goes to stderr, the unit found to stdout. Exit 0 when "
      "a unit answered, 1 when none did. Takes --timeout; the port, speed and prefix are the search's own.",
      runSearch},
+    {"driver", "driver read AXIS | driver store AXIS FILE.motdef [--to-driver]",
+     "Integrated drivers (DU76), axis X, Y, Z or A. read: loads the axis's registers from the unit's memory and "
+     "prints each as CODE NAME HEX with its fields Name=value. store: reads a definition file and stores the axis "
+     "in the unit (CfgId and ten registers), with --to-driver also writes the ten registers into the driver; each "
+     "exchange is printed. Driver commands always go to address 0 (\"!0M\"); --timeout sets every reply's time.",
+     runDriver},
 };
 
 const Command *findCommand(const QString &name)
@@ -70,7 +77,9 @@ int main(int argc, char **argv)
                                           QStringLiteral("TEXT"), QStringLiteral("!0"));
     const QCommandLineOption timeoutOption(QStringLiteral("timeout"), QStringLiteral("Time allowed for each reply."),
                                            QStringLiteral("MS"), QStringLiteral("50"));
-    parser.addOptions({portOption, baudOption, prefixOption, timeoutOption});
+    const QCommandLineOption toDriverOption(QStringLiteral("to-driver"),
+                                            QStringLiteral("driver store: also write the registers into the driver."));
+    parser.addOptions({portOption, baudOption, prefixOption, timeoutOption, toDriverOption});
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("COMMAND"), QStringLiteral("One of the commands above."));

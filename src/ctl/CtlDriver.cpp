@@ -1,0 +1,142 @@
+// kemrulctl driver: an axis's driver registers read from the unit, or stored in it from a
+// definition file, without windows.
+#include "ctl/Ctl.h"
+
+#include "driver/DriverDefinition.h"
+#include "driver/DriverHost.h"
+#include "driver/DriverRegisters.h"
+#include "driver/DriverTransfer.h"
+#include "link/Async.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+namespace kemrul::ctl {
+
+namespace {
+
+// Prints each write with its reply as it happens, so a script sees what the unit took.
+class EchoLink : public Link
+{
+public:
+    explicit EchoLink(Link &inner) : m_inner(inner) {}
+    LinkKind kind() const override { return m_inner.kind(); }
+    bool isOpen() const override { return m_inner.isOpen(); }
+    void write(const QByteArray &bytes) override
+    {
+        m_command = QString::fromLatin1(bytes).trimmed();
+        m_inner.write(bytes);
+    }
+    bool readLine(std::uint32_t timeoutMs, QByteArray &reply) override
+    {
+        const bool got = m_inner.readLine(timeoutMs, reply);
+        if (got)
+            printTo(stdout, QStringLiteral("%1 = %2\n").arg(m_command, visible(QString::fromLatin1(reply))));
+        else
+            printTo(stderr, QStringLiteral("kemrulctl: no reply to \"%1\" within %2 ms\n").arg(m_command).arg(timeoutMs));
+        return got;
+    }
+
+private:
+    Link &m_inner;
+    QString m_command;
+};
+
+class CtlDriverHost : public DriverHost
+{
+public:
+    explicit CtlDriverHost(Link *link) : m_link(link) {}
+    Link *driverLink() override { return m_link; }
+    bool portOpen() override { return true; }
+
+private:
+    Link *m_link;
+};
+
+int axisOf(const QString &letter)
+{
+    for (int axis = 0; axis < DriverAxisCount; ++axis)
+        if (letter.compare(QString(QLatin1Char(DriverAxisLetters[axis])), Qt::CaseInsensitive) == 0)
+            return axis;
+    return -1;
+}
+
+QString fieldText(const DriverAxisConfig &config, const DriverFieldRow &row)
+{
+    if (row.kind == DriverFieldKind::Flag)
+        return config.flag(row.id) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    return QString::number(config.field(row.id));
+}
+
+void printRecord(const DriverAxisConfig &config)
+{
+    printTo(stdout, QStringLiteral("CfgId=%1\n").arg(config.CfgId));
+    for (const DriverRegister reg : driverRegistersByCode()) {
+        const DriverRegisterRow &row = driverRegisterRow(reg);
+        QString line = QStringLiteral("%1 %2 %3").arg(QLatin1String(row.codeText), QLatin1String(row.name), HexText(config.image(reg)));
+        for (const auto &field : driverFieldRows())
+            if (field.reg == reg)
+                line += QStringLiteral(" %1=%2").arg(QLatin1String(field.name), fieldText(config, field));
+        printTo(stdout, line + QLatin1Char('\n'));
+    }
+}
+
+// The unit's reply time-out for writes; exchanges keep their short one unless --timeout is given.
+void applyTimeouts(const Invocation &call, DriverHost &host)
+{
+    host.storeTimeoutMs = call.options.timeoutMs;
+    if (call.parser.isSet(QStringLiteral("timeout")))
+        host.exchangeTimeoutMs = call.options.timeoutMs;
+}
+
+} // namespace
+
+int runDriver(const Invocation &call)
+{
+    const QString verb = call.args.value(0);
+    const bool read = verb == QLatin1String("read") && call.args.size() == 2;
+    const bool store = verb == QLatin1String("store") && call.args.size() == 3;
+    if (!read && !store)
+        return usageError(call, QStringLiteral("expected: driver read AXIS, or driver store AXIS FILE.motdef [--to-driver]"));
+    const int axis = axisOf(call.args[1]);
+    if (axis < 0)
+        return usageError(call, QStringLiteral("not an axis: '%1' (X, Y, Z or A)").arg(call.args[1]));
+    const bool toDriver = call.parser.isSet(QStringLiteral("to-driver"));
+    if (toDriver && !store)
+        return usageError(call, QStringLiteral("--to-driver goes with driver store"));
+    if (store && !QFileInfo(call.args[2]).isFile())
+        return usageError(call, QStringLiteral("no such definition file: '%1'").arg(call.args[2]));
+
+    DriverAxisConfig &config = driverConfig(axis);
+    if (store) {
+        ReadDriverDefinition(call.args[2], config);
+        PackDriverRegisters(config);
+    }
+
+    RunState state;
+    if (!openSerialPort(call.options, state))
+        return NoReply;
+    const PortCloser closer;
+
+    if (read) {
+        CtlDriverHost host(&asyncLink());
+        applyTimeouts(call, host);
+        const bool answered = LoadDriverConfigFromUnit(host, axis);
+        printRecord(config);
+        if (!answered)
+            printTo(stderr, QStringLiteral("kemrulctl: some registers got no reply and are shown as they were (0)\n"));
+        return answered ? Answered : NoReply;
+    }
+
+    EchoLink echo(asyncLink());
+    CtlDriverHost host(&echo);
+    applyTimeouts(call, host);
+    bool answered = SaveDriverConfigToUnit(host, axis);
+    if (toDriver) {
+        for (const DriverRegister reg : driverRegistersByCode())
+            answered = WriteDriverRegister(host, axis, reg) && answered;
+    }
+    return answered ? Answered : NoReply;
+}
+
+} // namespace kemrul::ctl

@@ -1,0 +1,138 @@
+// kemrulctl driver against the simulated unit on a pseudo-terminal.
+#include "support/SimUnit.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CtlRun
+{
+    int exitCode = -1;
+    QStringList out;
+    QString err;
+};
+
+// The reply time-out is roomy: the unit shares a busy machine with the tests.
+CtlRun driverCommand(const kemrul::test::SimUnit &unit, const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(KEMRUL_CTL_PATH), QStringList{"--port", unit.devicePath(), "--timeout", "100", "driver"} + args);
+    CtlRun r;
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+class KemrulctlDriver : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+
+    QString motdef(const QByteArray &content)
+    {
+        const QString path = dir.filePath("motor.motdef");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    }
+};
+
+const QByteArray Motor = "CfgId=12\r\nIRun=20\r\nIHold=10\r\nIHoldDelay=6\r\nToff=3\r\nMRes=4\r\nTHigh=5000\r\n";
+
+} // namespace
+
+TEST_F(KemrulctlDriver, StoreToUnitAndDriverThenReadBack)
+{
+    kemrul::test::SimUnit unit("DU76");
+    const CtlRun store = driverCommand(unit, {"store", "y", motdef(Motor), "--to-driver"});
+    EXPECT_EQ(store.exitCode, 0) << store.err.toStdString();
+    ASSERT_EQ(store.out.size(), 21);
+    EXPECT_EQ(store.out[0], "!0MYEW50,0000000C = 0,");
+    EXPECT_EQ(store.out[3], "!0MYEW10,0006140A = 0,");
+    EXPECT_EQ(store.out[13], "!0MYIW10,0006140A = 0,");
+    unit->withUnit([](kemrul::sim::UnitSim &u) {
+        EXPECT_EQ(u.storedDriverRegister(1, 0x6C), 0x04000003u);
+        EXPECT_EQ(u.driverRegister(1, 0x6C), 0x04000003u);
+        EXPECT_EQ(u.storedDriverRegister(1, 0x15), 5000u);
+        EXPECT_EQ(u.storedDriverRegister(0, 0x10), 0xFFFFFFFFu) << "other axes untouched";
+        return 0;
+    });
+
+    const CtlRun read = driverCommand(unit, {"read", "Y"});
+    EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
+    ASSERT_EQ(read.out.size(), 11);
+    EXPECT_EQ(read.out[0], "CfgId=12");
+    EXPECT_EQ(read.out[3], "10 IHOLD_IRUN 0006140A IHold=10 IRun=20 IHoldDelay=6");
+    EXPECT_EQ(read.out[7], "15 THIGH 00001388 THigh=5000");
+    EXPECT_TRUE(read.out[8].startsWith("6C CHOPCONF 04000003 Toff=3 ")) << read.out[8].toStdString();
+}
+
+TEST_F(KemrulctlDriver, WithoutToDriverOnlyTheUnitIsWritten)
+{
+    kemrul::test::SimUnit unit("DU76");
+    const CtlRun store = driverCommand(unit, {"store", "A", motdef(Motor)});
+    EXPECT_EQ(store.exitCode, 0);
+    EXPECT_EQ(store.out.size(), 11);
+    unit->withUnit([](kemrul::sim::UnitSim &u) {
+        EXPECT_EQ(u.storedDriverRegister(3, 0x10), 0x0006140Au);
+        EXPECT_NE(u.driverRegister(3, 0x10), 0x0006140Au);
+        return 0;
+    });
+}
+
+TEST_F(KemrulctlDriver, UnansweredCommandsExitOne)
+{
+    kemrul::sim::UnitConfig config;
+    config.identity = "DU76";
+    config.faults.silentCommands = {"MXEW6C*", "MXER10"};
+    kemrul::test::SimUnit unit(config);
+    const CtlRun store = driverCommand(unit, {"store", "X", motdef(Motor)});
+    EXPECT_EQ(store.exitCode, 1);
+    EXPECT_EQ(store.out.size(), 10) << "the rest is still sent";
+    EXPECT_TRUE(store.err.contains("Chyba ulozeni")) << store.err.toStdString();
+    EXPECT_TRUE(store.err.contains("!0MXEW6C")) << store.err.toStdString();
+
+    const CtlRun read = driverCommand(unit, {"read", "X"});
+    EXPECT_EQ(read.exitCode, 1);
+    EXPECT_EQ(read.out.value(0), "CfgId=12");
+    EXPECT_EQ(read.out.value(3), "10 IHOLD_IRUN 00000000 IHold=0 IRun=0 IHoldDelay=0") << "no reply: left as it was";
+}
+
+TEST_F(KemrulctlDriver, AnAxisNeverStoredReadsAsZero)
+{
+    kemrul::test::SimUnit unit("DU76");
+    const CtlRun read = driverCommand(unit, {"read", "z"});
+    EXPECT_EQ(read.exitCode, 0);
+    EXPECT_EQ(read.out.value(0), "CfgId=0");
+    EXPECT_EQ(read.out.value(1).section(' ', 0, 2), "00 GCONF 00000000");
+}
+
+TEST_F(KemrulctlDriver, UsageErrorsExitTwo)
+{
+    kemrul::test::SimUnit unit("DU76");
+    const QList<QStringList> cases = {
+        {},
+        {"read"},
+        {"read", "B"},
+        {"store", "X"},
+        {"store", "X", dir.filePath("none.motdef")},
+        {"read", "X", "--to-driver"},
+        {"erase", "X"},
+    };
+    for (const QStringList &args : cases) {
+        const CtlRun r = driverCommand(unit, args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_TRUE(unit->receivedLines().isEmpty());
+}
