@@ -57,6 +57,7 @@ public:
     void IdentifyUnit() override;
     int activePageIndex() override;
     void setPollTimerEnabled(bool on) override;
+    void UpdateDriverLabels() override;
 
     // TransactionHost
     QString commandPrefix() override;

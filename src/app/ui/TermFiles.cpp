@@ -94,3 +94,12 @@ void refreshDefinitionLists(TTermForm &window)
 }
 
 } // namespace kemrul::ui
+
+namespace kemrul {
+
+void TTermForm::UpdateDriverLabels()
+{
+    apply(DriverLabelSteps(driverConfigs()));
+}
+
+} // namespace kemrul
