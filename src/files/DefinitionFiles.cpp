@@ -23,8 +23,12 @@ QString nativePath(const QString &path)
 
 QStringList DefinitionFileNames(const DefinitionFormat &format)
 {
-    const QDir folder(paths::definitionsFolder());
-    return folder.entryList({QLatin1Char('*') + QLatin1String(format.extension)}, QDir::Files, QDir::Name);
+    return DefinitionFileNames(QLatin1String(format.extension));
+}
+
+QStringList DefinitionFileNames(const QString &extension)
+{
+    return QDir(paths::definitionsFolder()).entryList({QLatin1Char('*') + extension}, QDir::Files, QDir::Name);
 }
 
 QString DefinitionPathToLoad(const QString &selectedName)

@@ -16,6 +16,7 @@ struct DefinitionFormat
 
 // The file list's entries: names matching "*" + extension in the definitions folder.
 QStringList DefinitionFileNames(const DefinitionFormat &format);
+QStringList DefinitionFileNames(const QString &extension);
 
 // Load button: the full path of the list's selected entry. With none selected the operator is
 // told "Není vybrána žádná konfigurace" and the result is empty.

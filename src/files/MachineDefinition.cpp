@@ -1,6 +1,12 @@
 #include "files/MachineDefinition.h"
 
+#include "base/AppPaths.h"
 #include "base/Conversions.h"
+#include "driver/DriverDefinition.h"
+#include "driver/DriverHost.h"
+#include "unit/UnitWindow.h"
+
+#include <QFileInfo>
 
 #include <cmath>
 #include <cstdint>
@@ -87,6 +93,43 @@ std::optional<std::vector<MachineMotor>> ReadMachineMotors(const QString &path)
         }
     });
     return motors;
+}
+
+void LoadMachineDefinition(UnitWindow &window, const QString &path)
+{
+    const auto motors = ReadMachineMotors(path);
+    if (!motors)
+        return;
+    UiSteps names;
+    for (const MachineMotor &motor : *motors) {
+        const QString name = FindMotorName(motor.cfgId);
+        // "neznámý" is the answer for no file, not a file to read.
+        if (name == UnknownMotorName)
+            continue;
+        const QString file = paths::definitionsFolder() + QLatin1Char('/') + name + DriverDefinitionExtension;
+        if (!QFileInfo::exists(file))
+            continue;
+        ReadDriverDefinition(file, driverConfig(motor.axis));
+        names.push_back(UiStep::setText(axisControl("LbMotor", motor.axis), name));
+    }
+    window.apply(names);
+    window.UpdateDriverLabels();
+}
+
+void LoadMotorDefinition(UnitWindow &window, DriverHost *host, int axis, const QString &path)
+{
+    {
+        ScopedMark loading(driverMarks().loading);
+        if (!path.isEmpty()) {
+            ReadDriverDefinition(path, driverConfig(axis));
+            PackDriverRegisters(axis);
+        }
+        if (host)
+            host->ShowDriverConfig(axis);
+        window.apply({UiStep::setText(axisControl("LbMotor", axis),
+                                      path.isEmpty() ? QString() : QFileInfo(path).completeBaseName())});
+    }
+    window.UpdateDriverLabels();
 }
 
 UiSteps DriverLabelSteps(const DriverConfigTable &configs)

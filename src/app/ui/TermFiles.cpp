@@ -5,6 +5,8 @@
 #include "files/MachineDefinition.h"
 #include "files/PelmarImport.h"
 #include "files/PinDefinition.h"
+#include "files/ui/MotorSelDg.h"
+#include "driver/DriverHost.h"
 
 #include <QAbstractButton>
 #include <QListWidget>
@@ -65,9 +67,39 @@ public:
 
     void importPelmar() { ImportPelmarConfiguration(m_window, m_inputs); }
 
+    void loadMachine()
+    {
+        const QString path = DefinitionPathToLoad(selectedName(m_window, "FLBoxMach"));
+        if (!path.isEmpty())
+            LoadMachineDefinition(m_window, path);
+    }
+
+    void saveMachine()
+    {
+        const QString path = DefinitionPathToSave(selectedName(m_window, "FLBoxMach"), MachineDefinitionFormat);
+        if (!path.isEmpty())
+            WriteMachineDefinition(path, driverConfigs());
+        refreshList(m_window, "FLBoxMach", MachineDefinitionFormat);
+    }
+
+    void pickMotor(int axis) { motorPicker().execForAxis(axis); }
+
+    TMotorSelDialog &motorPicker()
+    {
+        if (!m_motorPicker) {
+            m_motorPicker = new TMotorSelDialog(
+                [this](int axis, const QString &path) {
+                    LoadMotorDefinition(m_window, dynamic_cast<DriverHost *>(&m_window), axis, path);
+                },
+                &m_window);
+        }
+        return *m_motorPicker;
+    }
+
 private:
     TTermForm &m_window;
     PelmarInputs m_inputs;
+    TMotorSelDialog *m_motorPicker = nullptr;
 };
 
 template <typename Handler>
@@ -85,6 +117,13 @@ void connectDefinitionFiles(TTermForm &window)
     onClick(window, "SPINDLEPWM", files, &DefinitionFiles::loadPins);
     onClick(window, "SbtnSaveDef", files, &DefinitionFiles::savePins);
     onClick(window, "ReadCFG", files, &DefinitionFiles::importPelmar);
+    onClick(window, "SbtnLoadDrvDef", files, &DefinitionFiles::loadMachine);
+    onClick(window, "SbtnSaveDrvDef", files, &DefinitionFiles::saveMachine);
+    for (int axis = 0; axis < DriverAxisCount; ++axis) {
+        const QString button = QStringLiteral("SbtnCfgmot") + QLatin1Char(DriverAxisLetters[axis]);
+        if (auto *b = window.control<QAbstractButton>(button))
+            QObject::connect(b, &QAbstractButton::clicked, files, [files, axis] { files->pickMotor(axis); });
+    }
 }
 
 void refreshDefinitionLists(TTermForm &window)

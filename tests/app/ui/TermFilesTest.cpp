@@ -1,7 +1,15 @@
 #include "app/ui/Term.h"
 
+#include "support/SimUnit.h"
 #include "support/UiTestHelpers.h"
+#include "link/Async.h"
 #include "base/ui/RadioGroup.h"
+#include "driver/DriverRegisters.h"
+#include "files/ui/MotorSelDg.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
 
 #include <QComboBox>
 #include <QFile>
@@ -20,7 +28,14 @@ namespace {
 class TermFilesTest : public ::testing::Test
 {
 protected:
-    TermFilesTest() { QDir().mkpath(env.definitionsFolder()); }
+    TermFilesTest()
+    {
+        QDir().mkpath(env.definitionsFolder());
+        driverConfigs() = {};
+    }
+    ~TermFilesTest() override { driverConfigs() = {}; }
+
+    QString label(const char *name) const { return m_window->control<QLabel>(QLatin1String(name))->text(); }
 
     void defFile(const QString &name, const QByteArray &content) const
     {
@@ -150,6 +165,78 @@ TEST_F(TermFilesTest, PelmarImportFillsTheMpgPageAndTheInputsGrid)
     EXPECT_EQ(grid->item(9, 2)->text(), QStringLiteral("DVERE"));
     EXPECT_EQ(grid->item(9, 4)->text(), QStringLiteral("1"));
     EXPECT_TRUE(env.logLines().contains(QStringLiteral("READ FROM PELMAR")));
+}
+
+TEST_F(TermFilesTest, AMachineDefinitionSavedAndLoadedBringsBackEachAxisMotor)
+{
+    defFile("velky.motdef", "CfgId=21\r\nIRun=31\r\nIHold=15\r\nMRes=8\r\n");
+    defFile("maly.motdef", "CfgId=22\r\nIRun=7\r\nMRes=4\r\n");
+    driverConfig(0).CfgId = 21;
+    driverConfig(2).CfgId = 22;
+    window();
+    env.prompter.fileNames.push_back(env.definitionsFolder() + QStringLiteral("/dilna"));
+    press("SbtnSaveDrvDef");
+    EXPECT_EQ(entries("FLBoxMach"), QStringList{QStringLiteral("dilna.machdef")});
+    EXPECT_EQ(defContent("dilna.machdef"), QByteArray("MotorX=21\r\nMotorY=0\r\nMotorZ=22\r\nMotorA=0\r\n"));
+
+    select("FLBoxMach", "dilna.machdef");
+    press("SbtnLoadDrvDef");
+    EXPECT_EQ(label("LbMotorX"), QStringLiteral("velky"));
+    EXPECT_EQ(label("LbIrunX"), QStringLiteral("4.400 [A peak]"));
+    EXPECT_EQ(label("LbIholdX"), QStringLiteral("2.200 [A peak]"));
+    EXPECT_EQ(label("LbMresX"), QStringLiteral("1/1"));
+    EXPECT_EQ(label("LbMotorY"), QStringLiteral("neznámý"));
+    EXPECT_EQ(label("LbMotorZ"), QStringLiteral("maly"));
+    EXPECT_EQ(label("LbIrunZ"), QStringLiteral("1.100 [A peak]"));
+    EXPECT_EQ(label("LbMresZ"), QStringLiteral("1/16"));
+    EXPECT_TRUE(env.prompter.messages.empty());
+}
+
+TEST_F(TermFilesTest, TheMotorPickerLoadsTheChosenDefinitionIntoItsAxis)
+{
+    defFile("velky.motdef", "CfgId=21\r\nIRun=15\r\nMRes=2\r\n");
+    window();
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto *picker = qobject_cast<TMotorSelDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        caption = picker->windowTitle();
+        picker->FlBoxMotorSel->setCurrentRow(0);
+        picker->SbtnOk->click();
+    });
+    press("SbtnCfgmotA");
+    EXPECT_EQ(caption, QStringLiteral("MotorSelDialog"));
+    EXPECT_EQ(driverConfig(3).CfgId, 21);
+    EXPECT_EQ(driverConfig(3).image(DriverRegister::CHOPCONF), 0x02000000u); // packed
+    EXPECT_EQ(label("LbMotorA"), QStringLiteral("velky"));
+    EXPECT_EQ(label("LbIrunA"), QStringLiteral("2.200 [A peak]"));
+    EXPECT_EQ(label("LbMresA"), QStringLiteral("1/64"));
+
+    // Cancel changes nothing.
+    driverConfigs() = {};
+    QTimer::singleShot(0, [&] {
+        auto *picker = qobject_cast<TMotorSelDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        picker->FlBoxMotorSel->setCurrentRow(0);
+        picker->SbtnSaveDrvDef->click();
+    });
+    press("SbtnCfgmotX");
+    EXPECT_EQ(driverConfig(0), DriverAxisConfig{});
+    EXPECT_EQ(label("LbMotorX"), QStringLiteral("neznámý"));
+}
+
+TEST_F(TermFilesTest, AReadOfAUnitWithDriversRefreshesTheDriverSummary)
+{
+    test::SimUnit unit("DU76");
+    TTermForm &w = window();
+    w.startUpReplyTimeoutMs = 500;
+    w.runStartUp();
+    AsyncClose();
+    ASSERT_TRUE(w.state().UnitIdentified);
+    for (const char *axis : {"X", "Y", "Z", "A"}) {
+        EXPECT_TRUE(label(qPrintable(QStringLiteral("LbIrun") + QLatin1String(axis))).endsWith(QStringLiteral(" [A peak]")));
+        EXPECT_TRUE(label(qPrintable(QStringLiteral("LbMres") + QLatin1String(axis))).startsWith(QStringLiteral("1/")));
+    }
 }
 
 } // namespace

@@ -1,0 +1,70 @@
+#include "files/ui/MotorSelDg.h"
+
+#include "base/AppPaths.h"
+#include "driver/DriverDefinition.h"
+#include "files/DefinitionFiles.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kemrul {
+
+TMotorSelDialog::TMotorSelDialog(Load load, QWidget *parent) : QDialog(parent), m_load(std::move(load))
+{
+    setObjectName(QStringLiteral("MotorSelDialog"));
+    setWindowTitle(QStringLiteral("MotorSelDialog"));
+    setModal(true);
+
+    FlBoxMotorSel = new QListWidget(this);
+    FlBoxMotorSel->setObjectName(QStringLiteral("FlBoxMotorSel"));
+    SbtnOk = new QPushButton(QStringLiteral("OK"), this);
+    SbtnOk->setObjectName(QStringLiteral("SbtnOk"));
+    SbtnSaveDrvDef = new QPushButton(QStringLiteral("Cancel"), this);
+    SbtnSaveDrvDef->setObjectName(QStringLiteral("SbtnSaveDrvDef"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(SbtnOk);
+    buttons->addWidget(SbtnSaveDrvDef);
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(FlBoxMotorSel, 1);
+    column->addLayout(buttons);
+    resize(260, 300);
+
+    connect(SbtnOk, &QPushButton::clicked, this, &TMotorSelDialog::SbtnOkClick);
+    connect(SbtnSaveDrvDef, &QPushButton::clicked, this, &QDialog::reject);
+    refreshList();
+}
+
+void TMotorSelDialog::refreshList()
+{
+    // The driver dialog may have saved new definitions since the last showing.
+    FlBoxMotorSel->clear();
+    FlBoxMotorSel->addItems(DefinitionFileNames(DriverDefinitionExtension));
+}
+
+int TMotorSelDialog::execForAxis(int axis)
+{
+    m_axis = axis;
+    refreshList();
+    return exec();
+}
+
+QString TMotorSelDialog::selectedPath() const
+{
+    const QList<QListWidgetItem *> selected = FlBoxMotorSel->selectedItems();
+    if (selected.isEmpty())
+        return {};
+    return paths::definitionsFolder() + QLatin1Char('/') + selected.first()->text();
+}
+
+void TMotorSelDialog::SbtnOkClick()
+{
+    if (m_load)
+        m_load(m_axis, selectedPath());
+    accept();
+}
+
+} // namespace kemrul
