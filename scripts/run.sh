@@ -19,6 +19,8 @@ cmake --build "$build" -j "$(nproc)" --target kemrulconfig kemrul-unitsim
 
 demo="$root/demo"
 mkdir -p "$demo/def"
+# Sample definitions, so that the lists are not empty; the demo's own changes to them stay.
+cp -n samples/def/* "$demo/def/"
 printf 'PORT=COM1\r\nBAUD=115200\r\n' > "$demo/def/lastport"
 link="$demo/unit-COM1"
 

@@ -89,7 +89,7 @@ public:
         if (!m_motorPicker) {
             m_motorPicker = new TMotorSelDialog(
                 [this](int axis, const QString &path) {
-                    LoadMotorDefinition(m_window, dynamic_cast<DriverHost *>(&m_window), axis, path);
+                    LoadMotorDefinition(m_window, &m_window, axis, path);
                 },
                 &m_window);
         }
