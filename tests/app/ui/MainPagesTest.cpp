@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -232,7 +233,9 @@ TEST(MainPages, InitialSelectionsEnablingAndTexts)
         auto *memo = w.as<QPlainTextEdit>(name);
         EXPECT_TRUE(memo->isReadOnly());
         EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
-        EXPECT_TRUE(QFontInfo(memo->font()).fixedPitch()) << name;
+        // Some monospaced families (Noto Sans Mono) do not carry the fixed-pitch mark; the widths tell.
+        const QFontMetrics metrics(memo->font());
+        EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W'))) << name;
     }
     EXPECT_EQ(w.as<QScrollBar>("posuvnik")->orientation(), Qt::Vertical);
     EXPECT_EQ(w.as<QScrollBar>("ScrollBar2")->orientation(), Qt::Horizontal);
