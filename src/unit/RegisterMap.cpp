@@ -485,6 +485,26 @@ QStringList BuildReadList(const RunState &state)
     return list;
 }
 
+QString InputGridFault(const ControlSnapshot &controls)
+{
+    for (int i = 0; i < storedParameterCount(); ++i) {
+        const StoredParameter &row = storedParameters()[i];
+        if (row.encoding != E::InputBitsLow && row.encoding != E::InputBitsHigh)
+            continue;
+        const QString grid = QString::fromLatin1(row.control);
+        const int first = row.encoding == E::InputBitsLow ? 1 : 9;
+        const int last = row.encoding == E::InputBitsLow ? 8 : 10;
+        for (int r = first; r <= last; ++r) {
+            const QString cell = controls.cell(grid, r, row.column);
+            if (cell == QLatin1String("0") || cell == QLatin1String("1"))
+                continue;
+            return QStringLiteral("Tabulka vstupů: vstup %1, %2 = „%3“. Povoleno je jen 0 nebo 1.")
+                .arg(controls.cell(grid, r, 0), controls.cell(grid, 0, row.column), cell.left(40));
+        }
+    }
+    return {};
+}
+
 QStringList BuildWriteList(const ControlSnapshot &controls, RunState &state)
 {
     QStringList list;

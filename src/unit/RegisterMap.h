@@ -103,6 +103,11 @@ QStringList BuildReadList(const RunState &state);
 // a format-B unit. Throws Error when an input-table cell makes a byte above 255 (nothing sent).
 QStringList BuildWriteList(const ControlSnapshot &controls, RunState &state);
 
+// The first input-table cell the write list would take that is not a single "0" or "1", named
+// for the operator by its input number and column heading; empty when every cell is a bit.
+// BuildWriteList takes such a cell as binary digits, which shifts the other bits of its byte.
+QString InputGridFault(const ControlSnapshot &controls);
+
 // Clamps the numeric edits; SetText steps for the texts that change. An invalid gear keeps its
 // text after the "Špatné číslo: " message.
 UiSteps NormaliseSettings(const ControlSnapshot &controls);

@@ -266,6 +266,17 @@ void SaveSettings(UnitWindow &window)
         message(QStringLiteral("Neuloženo"));
         return;
     }
+    // The input table's bytes are written only with an MPG; a cell that is not one bit would
+    // shift its neighbours in the byte without a word.
+    if (state.HasMpg) {
+        const QString fault = InputGridFault(window.snapshot());
+        if (!fault.isEmpty()) {
+            WriteActivityLog(QStringLiteral("[QDX SAVE]:bad input table cell"));
+            message(fault);
+            message(QStringLiteral("Neuloženo"));
+            return;
+        }
+    }
     WriteActivityLog(QStringLiteral("[QDX SAVE]"));
     const bool inputsPage = window.activePageIndex() == kInputsPage;
     if (inputsPage)

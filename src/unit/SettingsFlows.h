@@ -14,7 +14,8 @@ class UnitWindow;
 // restore the input poll, normalise, and on a unit with integrated drivers reload them.
 void ReadSettings(UnitWindow &window);
 
-// "Uložit do QDX" (BtnSend1): normalise, identify, write every setting into the unit.
+// "Uložit do QDX" (BtnSend1): normalise, identify, refuse an input-table cell that is not one
+// bit, write every setting into the unit.
 void SaveSettings(UnitWindow &window);
 
 // "Restart QDX" (reset).

@@ -338,18 +338,25 @@ TEST(SaveFlow, ATransferCutShortIsNotReportedAsSaved)
     EXPECT_EQ(env.recorder.texts(), QStringList{"Neuloženo"});
 }
 
-TEST(SaveFlow, AnInputTableRangeErrorSendsNothing)
+// A cell of more than one bit would shift its byte (or overflow it): refused before anything is sent.
+TEST(SaveFlow, AnInputTableCellThatIsNoBitSendsNothing)
 {
-    LogAndPrompter env;
-    UnitImage image;
-    image.identity = "0,DO114";
-    FakeUnitWindow w(image);
-    w.page = 1;
-    w.controls.cells["StrGridVstupy"][8][4] = "11";
-    EXPECT_THROW(SaveSettings(w), Error);
-    EXPECT_EQ(w.link.commands(), QList<QByteArray>({"Q", "?"}));
-    EXPECT_EQ(env.lines(), QStringList{"[QDX SAVE]"});
-    EXPECT_TRUE(env.recorder.texts().isEmpty());
+    for (const char *cell : {"11", "10", "", "x"}) {
+        SCOPED_TRACE(cell);
+        LogAndPrompter env;
+        UnitImage image;
+        image.identity = "0,DO114";
+        FakeUnitWindow w(image);
+        w.page = 1;
+        w.controls.cells["StrGridVstupy"][8][4] = cell;
+        SaveSettings(w);
+        EXPECT_EQ(w.link.commands(), QList<QByteArray>({"Q", "?"}));
+        EXPECT_EQ(env.lines(), QStringList{"[QDX SAVE]:bad input table cell"});
+        const QStringList texts = env.recorder.texts();
+        ASSERT_EQ(texts.size(), 2);
+        EXPECT_TRUE(texts[0].contains(QStringLiteral("„%1“").arg(QLatin1String(cell)))) << texts[0].toStdString();
+        EXPECT_EQ(texts[1], "Neuloženo");
+    }
 }
 
 TEST(SaveFlow, InputsPageRestartsThePollWithAnMpg)

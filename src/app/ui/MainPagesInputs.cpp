@@ -7,6 +7,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -25,6 +28,31 @@ bool isFixedCell(int row, int column)
 {
     return row == 0 || column < 2;
 }
+
+// Columns "Polarita" and "Povoleno": each cell is one bit of a stored byte.
+constexpr int BitColumns[] = {3, 4};
+
+// An editor that takes a single 0 or 1 and leaves the cell as it was for anything else.
+class BitCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *editor = new QLineEdit(parent);
+        editor->setMaxLength(1);
+        editor->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[01]")), editor));
+        return editor;
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        const auto *edit = qobject_cast<QLineEdit *>(editor);
+        if (edit && edit->hasAcceptableInput())
+            model->setData(index, edit->text(), Qt::EditRole);
+    }
+};
 
 QTableWidgetItem *gridItem(QTableWidget *grid, int row, int column)
 {
@@ -62,6 +90,9 @@ QTableWidget *inputGrid()
     }
     for (int c = 0; c < GridColumns; ++c)
         grid->setColumnWidth(c, ColumnWidths[c]);
+    auto *bitDelegate = new BitCellDelegate(grid);
+    for (int c : BitColumns)
+        grid->setItemDelegateForColumn(c, bitDelegate);
     grid->setFixedSize(GridWidth, GridRows * GridRowHeight + 2 * grid->frameWidth());
     return grid;
 }

@@ -12,7 +12,9 @@
 #include "support/UiTestHelpers.h"
 #include "unit/RegisterMap.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -495,6 +497,67 @@ TEST_F(ReadWriteWindowTest, TheMpgUsageRuleHoldsAfterEveryReadAndAfterFactoryVal
         w.Button1->click();
         expectRule("factory values again", false, false);
     }
+}
+
+// Each "Polarita" and "Povoleno" cell is one bit of a stored byte: the operator's editor takes
+// nothing else, and a cell that got something else another way stops the save, named.
+TEST_F(ReadWriteWindowTest, TheInputTableTakesOneBitPerCell)
+{
+    test::SimUnit unit("ZO64MPG");
+    unit->withUnit([](sim::UnitSim &u) { u.image()[0x06] = 0x02; }); // MPG used: the table is editable
+    TTermForm &w = window();
+    w.runStartUp();
+    ASSERT_TRUE(w.state().UnitIdentified);
+    auto *grid = w.control<QTableWidget>(QStringLiteral("StrGridVstupy"));
+    ASSERT_TRUE(grid->isEnabled());
+
+    struct Typed
+    {
+        int row, column;
+        const char *keys;
+        const char *cell; // nullptr: the cell keeps its value
+    };
+    const Typed typed[] = {
+        {9, 3, "10", "1"}, // the second digit does not fit
+        {2, 4, "7", nullptr},
+        {2, 4, "x0", "0"},
+        {10, 4, "", nullptr}, // emptied
+    };
+    for (const Typed &t : typed) {
+        const QString before = grid->item(t.row, t.column)->text();
+        SCOPED_TRACE(std::string(t.keys) + " into " + std::to_string(t.row) + "," + std::to_string(t.column));
+        grid->setCurrentCell(t.row, t.column);
+        grid->editItem(grid->item(t.row, t.column));
+        auto *editor = grid->viewport()->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, QLatin1String(t.keys));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the commit is queued
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed editor
+        EXPECT_EQ(grid->item(t.row, t.column)->text(), t.cell ? QLatin1String(t.cell) : before);
+    }
+
+    // A value that came another way (a file, a script): the save names the cell and sends nothing.
+    w.apply({UiStep::setCell(QStringLiteral("StrGridVstupy"), 9, 3, QStringLiteral("10"))});
+    env.prompter.clear();
+    unit->clearReceivedLines();
+    w.BtnSend1->click();
+    ASSERT_EQ(env.prompter.messages.size(), 2u) << env.prompter.texts().join('|').toStdString();
+    const QString named = env.prompter.messages[0].text;
+    EXPECT_TRUE(named.contains(QStringLiteral("vstup 14"))) << named.toStdString();
+    EXPECT_TRUE(named.contains(QStringLiteral("Polarita"))) << named.toStdString();
+    EXPECT_TRUE(named.contains(QStringLiteral("10"))) << named.toStdString();
+    EXPECT_EQ(env.prompter.messages[1].text, QStringLiteral("Neuloženo"));
+    for (const QByteArray &line : unit->receivedLines())
+        EXPECT_FALSE(line.contains("EW")) << line.toStdString();
+
+    // Put right, the save goes through.
+    w.apply({UiStep::setCell(QStringLiteral("StrGridVstupy"), 9, 3, QStringLiteral("1"))});
+    env.prompter.clear();
+    w.BtnSend1->click();
+    EXPECT_EQ(env.prompter.texts(), QStringList{QStringLiteral("Uložení proběhlo v pořádku")});
 }
 
 } // namespace
