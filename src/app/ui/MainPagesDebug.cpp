@@ -3,6 +3,7 @@
 #include "app/ui/MainPagesParts.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,13 +15,29 @@ namespace kemrul::ui::pages {
 
 namespace {
 
+// The system's fixed font may be one that fontconfig marks "dual" width (Noto Sans Mono), which
+// Qt does not treat as fixed pitch: then a font the build installs.
+QFont fixedPitchFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (QFontInfo(font).fixedPitch())
+        return font;
+    for (const char *family : {"DejaVu Sans Mono", "Liberation Mono", "Courier New"}) {
+        QFont candidate(text(family), font.pointSize());
+        candidate.setStyleHint(QFont::TypeWriter);
+        if (QFontInfo(candidate).fixedPitch())
+            return candidate;
+    }
+    return font;
+}
+
 QPlainTextEdit *listView(const char *name)
 {
     auto *memo = new QPlainTextEdit;
     memo->setObjectName(text(name));
     memo->setReadOnly(true);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    memo->setFont(fixedPitchFont());
     // Both views scroll only together, through posuvnik.
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return memo;
