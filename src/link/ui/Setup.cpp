@@ -75,7 +75,8 @@ TFormSetup::TFormSetup(RunState &state, QWidget *mainWindow, std::function<void(
         QRadioButton *b = radio(GrBoxPort, QStringLiteral("RBtnCom%1").arg(n), QStringLiteral("COM%1").arg(n));
         auto *path = new QLabel(GrBoxPort);
         path->setObjectName(QStringLiteral("LbPathCom%1").arg(n));
-        path->setEnabled(false); // greyed: information, not a choice
+        // A fixed width, so that the dialog keeps its size whatever the paths are.
+        path->setFixedWidth(DevicePathWidth);
         comButtons[n - 1] = b;
         comPaths[n - 1] = path;
         portGroup->addButton(b);
@@ -196,6 +197,7 @@ void TFormSetup::showDevicePaths()
         // A long path must not stretch the fixed-size dialog; the tool tip has it whole.
         QLabel *label = comPaths[n - 1];
         label->setText(label->fontMetrics().elidedText(path, Qt::ElideLeft, DevicePathWidth));
+        label->setToolTip(path);
         comButtons[n - 1]->setToolTip(path);
     }
 }

@@ -6,6 +6,7 @@
 #include "support/UiTestHelpers.h"
 
 #include <QGroupBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -73,6 +74,30 @@ TEST_F(PortSetupDialog, EachComChoiceShowsItsDevicePath)
     // A long path loses its beginning; the device name at its end stays readable.
     EXPECT_TRUE(named<QLabel>("LbPathCom8")->text().endsWith("such-port-8"));
     dialog.hide();
+}
+
+// The paths are information in the normal colour; however long they are, the dialog keeps its
+// width, and a cut path is whole in its tool tip.
+TEST_F(PortSetupDialog, DevicePathsNeitherStretchNorGreyTheDialog)
+{
+    auto showWith = [&](const QByteArray &prefix) {
+        for (int n = 1; n <= 8; ++n)
+            qputenv(("KEMRUL_COM" + QByteArray::number(n)).constData(), prefix + QByteArray::number(n));
+        dialog.show();
+        QCoreApplication::processEvents();
+        const int width = dialog.width();
+        dialog.hide();
+        return width;
+    };
+    const QByteArray longPath = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0-very-long-name-";
+    const int shortWidth = showWith("/dev/S");
+    const int longWidth = showWith(longPath);
+    EXPECT_EQ(longWidth, shortWidth);
+    auto *label = named<QLabel>("LbPathCom3");
+    EXPECT_EQ(label->toolTip(), QString::fromLatin1(longPath + "3"));
+    EXPECT_NE(label->text(), label->toolTip());
+    EXPECT_TRUE(label->text().endsWith(QStringLiteral("name-3")));
+    EXPECT_TRUE(label->isEnabled());
 }
 
 TEST_F(PortSetupDialog, OpenConfiguresTheChosenPortAndSpeed)
