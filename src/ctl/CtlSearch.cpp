@@ -68,9 +68,9 @@ public:
         const QString link = a.usb ? QStringLiteral("USB ") + visible(a.usbDescription) : a.port;
         printTo(stderr, QStringLiteral("%1 %2 !%3\n").arg(link).arg(a.shownSpeed).arg(a.address));
     }
-    QString askUnit(int address) override
+    void setAddress(int address) override { m_prefix = QStringLiteral("!%1").arg(address); }
+    QString askUnit() override
     {
-        m_prefix = QStringLiteral("!%1").arg(address);
         m_engine.RunTransaction();
         return m_engine.ReplyList.value(0);
     }

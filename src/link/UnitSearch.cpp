@@ -41,6 +41,7 @@ public:
             return stopped();
         prompter().message(MessageKind::Plain, QString::fromUtf8(NotFoundMessage));
         m_state.CurrentOperation.clear();
+        backToDefaultAddress();
         return SearchOutcome::NotFound;
     }
 
@@ -108,8 +109,9 @@ private:
         a.total = m_total;
         const bool open = m_host.openLink();
         m_host.showAttempt(a);
+        m_host.setAddress(a.address);
         m_state.CurrentOperation = QStringLiteral("search");
-        const QString reply = open ? m_host.askUnit(a.address) : QString();
+        const QString reply = open ? m_host.askUnit() : QString();
         if (!reply.isEmpty()) {
             m_host.addResult(searchResultLine(a, reply));
             m_host.identifyUnit();
@@ -119,9 +121,14 @@ private:
         return m_host.keepGoing() ? Step::Next : Step::Stop;
     }
 
+    // A unit plugged in later and opened from the port setup answers at the usual address,
+    // not at the last one the search tried.
+    void backToDefaultAddress() { m_host.setAddress(0); }
+
     SearchOutcome stopped()
     {
         m_state.CurrentOperation.clear();
+        backToDefaultAddress();
         WriteActivityLog(QString::fromUtf8(StoppedLogLine));
         return SearchOutcome::Stopped;
     }

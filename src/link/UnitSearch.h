@@ -44,8 +44,10 @@ public:
     virtual bool openLink() = 0;
     virtual void closeLink() = 0;
     virtual void showAttempt(const SearchAttempt &attempt) = 0;
-    // Sends the "search" transaction with the prefix "!" + address; the first reply, empty when none.
-    virtual QString askUnit(int address) = 0;
+    // Makes the command prefix "!" + address.
+    virtual void setAddress(int address) = 0;
+    // Sends the "search" transaction; the first reply, empty when none came.
+    virtual QString askUnit() = 0;
     virtual void identifyUnit() = 0;
     virtual void addResult(const QString &line) = 0;
     // Runs between attempts (the window repaints); false when the operator asked to stop.
@@ -60,6 +62,7 @@ constexpr const char *StoppedLogLine = "Hledání jednotky přerušeno";
 // The whole search: accepted USB bridges (address, then device, then speed), then every serial
 // port, speed and address (port fastest). A found link stays open. Nothing found: the message,
 // `CurrentOperation` emptied. Stopped: no message, the log line, `CurrentOperation` emptied.
+// Either way the address goes back to 0.
 // A link that could not be opened is not asked: nothing can answer on it.
 SearchOutcome SearchSerialPorts(RunState &state, UnitSearchHost &host);
 

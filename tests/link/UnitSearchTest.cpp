@@ -62,13 +62,13 @@ struct FakeSearchHost : UnitSearchHost
         EXPECT_EQ(a.port, chosen.port);
         EXPECT_EQ(a.speedNumber, chosen.speedNumber);
     }
-    QString askUnit(int address) override
+    void setAddress(int address) override { chosen.address = address; }
+    QString askUnit() override
     {
         ++asked;
         EXPECT_TRUE(linkOpen);
         EXPECT_EQ(state.CurrentOperation, QStringLiteral("search"));
-        SearchAttempt a = chosen;
-        a.address = address;
+        const SearchAttempt a = chosen;
         events << QStringLiteral("ask");
         return answers(a);
     }
@@ -133,6 +133,7 @@ TEST_F(UnitSearch, NothingAnywhereTriesEveryPortSpeedAndAddressPortFastest)
     EXPECT_FALSE(host.linkOpen);
     EXPECT_EQ(prompts.texts(), QStringList{QString::fromUtf8("Žádná jednotka nebyla nalezena")});
     EXPECT_TRUE(state.CurrentOperation.isEmpty());
+    EXPECT_EQ(host.chosen.address, 0); // the address goes back to the usual one
 }
 
 TEST_F(UnitSearch, UnitOnCom3At115200Address0IsFoundOnThe27thAttempt)
@@ -147,6 +148,13 @@ TEST_F(UnitSearch, UnitOnCom3At115200Address0IsFoundOnThe27thAttempt)
     EXPECT_EQ(host.events.mid(host.events.size() - 3), (QStringList{"open", "ask", "identify"}));
     EXPECT_TRUE(host.linkOpen);
     EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(UnitSearch, AFindLeavesTheFoundAddress)
+{
+    host.answers = [](const SearchAttempt &a) { return a.address == 5 && a.portNumber == 1 ? QStringLiteral("0,KT84") : QString(); };
+    EXPECT_EQ(SearchSerialPorts(state, host), SearchOutcome::Found);
+    EXPECT_EQ(host.chosen.address, 5);
 }
 
 TEST_F(UnitSearch, AnAnswerEndsTheSearchEvenFromAnUnknownUnitAndShows921600)

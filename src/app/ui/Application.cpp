@@ -4,7 +4,10 @@
 #include "base/Prompter.h"
 #include "app/ui/Help.h"
 #include "app/ui/Term.h"
+#include "link/ui/ComSearchDg.h"
 #include "link/ui/Setup.h"
+
+#include <QLineEdit>
 
 #include <exception>
 
@@ -45,8 +48,20 @@ ProgramWindows createProgramWindows(const QStringList &arguments)
     TTermForm *term = w.term.get();
     w.setup = std::make_unique<TFormSetup>(term->state(), term, [term] { term->HelpMnuClick(); });
     w.help = std::make_unique<TFormHelp>();
+    SearchExchanges exchanges;
+    exchanges.setPrefix = [term](const QString &text) {
+        if (auto *prefix = term->control<QLineEdit>(QStringLiteral("EditPrefix")))
+            prefix->setText(text);
+    };
+    exchanges.askUnit = [term] {
+        term->engine().RunTransaction();
+        return term->engine().ReplyList.value(0);
+    };
+    exchanges.identifyUnit = [term] { term->IdentifyUnit(); };
+    w.search = std::make_unique<TComSrchDg>(term->state(), *w.setup, std::move(exchanges));
     term->setSetupDialog(w.setup.get());
     term->setHelpWindow(w.help.get());
+    term->setSearchDialog(w.search.get());
     return w;
 }
 

@@ -24,6 +24,7 @@ void reportError(const QString &text);
 class TTermForm;
 class TFormSetup;
 class TFormHelp;
+class TComSrchDg;
 
 // The program's windows, created in their fixed order and wired to each other. The main
 // window's start-up sequence runs when it is first shown.
@@ -37,6 +38,7 @@ struct ProgramWindows
     std::unique_ptr<TTermForm> term;
     std::unique_ptr<TFormSetup> setup;
     std::unique_ptr<TFormHelp> help;
+    std::unique_ptr<TComSrchDg> search;
 };
 
 // `arguments`: the command-line arguments after the program name.

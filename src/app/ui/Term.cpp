@@ -447,6 +447,8 @@ void TTermForm::identifyAtStartUp()
 void TTermForm::searchAtStartUp()
 {
     AsyncClose();
+    // Closed is closed: a search that finds nothing must not leave the port marked open.
+    m_state.PortOpen = false;
     if (!m_search)
         return;
     // The search dialog shows its own progress.

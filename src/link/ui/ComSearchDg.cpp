@@ -1,0 +1,201 @@
+#include "link/ui/ComSearchDg.h"
+
+#include "link/Async.h"
+#include "link/UsbLink.h"
+#include "link/ui/Setup.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kemrul {
+
+namespace {
+
+QLabel *valueLabel(QWidget *parent, const char *name, const char *text)
+{
+    auto *label = new QLabel(QLatin1String(text), parent);
+    label->setObjectName(QLatin1String(name));
+    label->setMinimumWidth(70);
+    return label;
+}
+
+} // namespace
+
+TComSrchDg::TComSrchDg(RunState &state, TFormSetup &setup, SearchExchanges exchanges, QWidget *parent)
+    : QDialog(parent), m_state(state), m_setup(setup), m_exchanges(std::move(exchanges))
+{
+    setObjectName(QStringLiteral("ComSrchDg"));
+    setWindowTitle(QStringLiteral("Com Search"));
+    setModal(true);
+
+    LabCom = valueLabel(this, "LabCom", "COM1");
+    LabBaud = valueLabel(this, "LabBaud", "921000");
+    lABaDRESS = valueLabel(this, "lABaDRESS", "0");
+    auto *labels = new QGridLayout;
+    const struct { const char *caption; QLabel *value; } rows[] = {
+        {"PORT:", LabCom}, {"RYCHLOST:", LabBaud}, {"ADRESA:", lABaDRESS}};
+    int row = 0;
+    for (const auto &r : rows) {
+        labels->addWidget(new QLabel(QLatin1String(r.caption), this), row, 0);
+        labels->addWidget(r.value, row, 1);
+        ++row;
+    }
+    labels->setColumnStretch(2, 1);
+
+    MemoResult = new QPlainTextEdit(QStringLiteral("MemoResult"), this);
+    MemoResult->setObjectName(QStringLiteral("MemoResult"));
+    MemoResult->setReadOnly(true);
+    MemoResult->setFixedHeight(44);
+
+    ProgressSearch = new QProgressBar(this);
+    ProgressSearch->setObjectName(QStringLiteral("ProgressSearch"));
+    ProgressSearch->setFormat(QStringLiteral("%v / %m"));
+    ProgressSearch->setValue(0);
+    BtnStop = new QPushButton(QString::fromUtf8("Přerušit"), this);
+    BtnStop->setObjectName(QStringLiteral("BtnStop"));
+    BtnStop->setAutoDefault(false);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(ProgressSearch, 1);
+    bottom->addWidget(BtnStop);
+
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(labels);
+    main->addWidget(MemoResult);
+    main->addLayout(bottom);
+    setFixedSize(381, sizeHint().height());
+
+    srchtim = new QTimer(this);
+    srchtim->setObjectName(QStringLiteral("srchtim"));
+    srchtim->setInterval(StartDelayMs);
+    srchtim->setSingleShot(false);
+
+    connect(srchtim, &QTimer::timeout, this, &TComSrchDg::srchtimTimer);
+    connect(BtnStop, &QPushButton::clicked, this, &TComSrchDg::stopSearch);
+}
+
+void TComSrchDg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_searching)
+        FormShow();
+}
+
+void TComSrchDg::FormShow()
+{
+    m_state.CurrentOperation = QStringLiteral("search");
+    MemoResult->clear();
+    ProgressSearch->setValue(0);
+    BtnStop->setEnabled(true);
+    m_stopAsked = false;
+    srchtim->start();
+}
+
+void TComSrchDg::srchtimTimer()
+{
+    srchtim->stop();
+    if (m_searching)
+        return;
+    m_searching = true;
+    m_outcome = SearchSerialPorts(m_state, *this);
+    m_searching = false;
+    done(m_outcome == SearchOutcome::Found ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void TComSrchDg::stopSearch()
+{
+    m_stopAsked = true;
+    BtnStop->setEnabled(false);
+}
+
+void TComSrchDg::reject()
+{
+    // Escape or the frame's close: the search ends first, then the window goes.
+    if (m_searching) {
+        stopSearch();
+        return;
+    }
+    srchtim->stop();
+    QDialog::reject();
+}
+
+void TComSrchDg::closeEvent(QCloseEvent *event)
+{
+    if (m_searching) {
+        stopSearch();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TComSrchDg::selectSerial(int portNumber, int speedNumber)
+{
+    m_setup.selectPort(portNumber);
+    m_setup.selectSpeed(speedNumber);
+}
+
+void TComSrchDg::selectUsb(const QString &description, int speedNumber)
+{
+    m_setup.selectUsb();
+    m_state.SelectedUsbDevice = description;
+    m_setup.selectSpeed(speedNumber);
+}
+
+bool TComSrchDg::openLink()
+{
+    m_setup.BtnOpenClick();
+    return m_setup.usbSelected() ? usbLink().isOpen() : asyncLink().isOpen();
+}
+
+void TComSrchDg::closeLink()
+{
+    m_setup.BtnCloseClick();
+}
+
+void TComSrchDg::showAttempt(const SearchAttempt &attempt)
+{
+    LabCom->setText(attempt.port);
+    LabBaud->setText(QString::number(attempt.shownSpeed));
+    lABaDRESS->setText(QString::number(attempt.address));
+    ProgressSearch->setMaximum(attempt.total);
+    ProgressSearch->setValue(attempt.number);
+}
+
+void TComSrchDg::setAddress(int address)
+{
+    if (m_exchanges.setPrefix)
+        m_exchanges.setPrefix(QStringLiteral("!%1").arg(address));
+}
+
+QString TComSrchDg::askUnit()
+{
+    return m_exchanges.askUnit ? m_exchanges.askUnit() : QString();
+}
+
+void TComSrchDg::identifyUnit()
+{
+    if (m_exchanges.identifyUnit)
+        m_exchanges.identifyUnit();
+}
+
+void TComSrchDg::addResult(const QString &line)
+{
+    MemoResult->appendPlainText(line);
+}
+
+bool TComSrchDg::keepGoing()
+{
+    // The labels repaint and the stop button is heard; nothing here waits.
+    QCoreApplication::processEvents();
+    return !m_stopAsked;
+}
+
+} // namespace kemrul
