@@ -845,7 +845,8 @@ TEST_F(ProgramWindowsTest, ThePortMenuShowsTheSetupAndThenIdentifies)
     TTermForm &w = *windows.term;
     w.runStartUp();
     ASSERT_FALSE(w.state().UnitIdentified);
-    EXPECT_TRUE(windows.setup->speedButtons[3]->isChecked()); // 115200 from start-up
+    // The start-up search found nothing: the last speed it tried stays chosen.
+    EXPECT_TRUE(windows.setup->speedButtons[6]->isChecked());
 
     test::SimUnit unit("DA104", 2);
     w.state().ReplyTimeoutMs = 500; // room for the unit on a busy machine
@@ -854,6 +855,7 @@ TEST_F(ProgramWindowsTest, ThePortMenuShowsTheSetupAndThenIdentifies)
     QTimer::singleShot(0, setup, [&] {
         shown = setup->isVisible();
         setup->selectPort(2);
+        setup->selectSpeed(4);
         setup->BtnOpenClick();
         setup->accept();
     });
