@@ -43,7 +43,9 @@ QString qtFileFilter(const QString &filter)
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString masks = parts[i + 1];
         masks.replace(QLatin1Char(';'), QLatin1Char(' '));
-        entries << parts[i] + QStringLiteral(" (") + masks.simplified() + QLatin1Char(')');
+        const QString shown = QStringLiteral(" (") + masks.simplified() + QLatin1Char(')');
+        // "Pin definition (*.pindef)|*.pindef" already names its mask.
+        entries << (parts[i].endsWith(shown) ? parts[i] : parts[i] + shown);
     }
     if (entries.isEmpty() && !filter.isEmpty())
         entries << filter; // a bare mask

@@ -777,6 +777,7 @@ TEST(QtPrompterFilter, TurnsDescriptionAndMaskPairsIntoQtFilters)
         {"Konfigurace|*.cfg|Vše|*.*", "Konfigurace (*.cfg);;Vše (*.*)"},
         {"Motory|*.motdef;*.txt", "Motory (*.motdef *.txt)"},
         {"*.machdef", "*.machdef"},
+        {"Machine definition (*.machdef)|*.machdef", "Machine definition (*.machdef)"},
         {"", ""},
     };
     for (const auto &c : cases)
