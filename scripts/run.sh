@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the utility and runs it against a simulated unit.
-#   scripts/run.sh [MODEL] [kemrulconfig arguments ...]      e.g. scripts/run.sh DO114 debug
-# MODEL is the identity the unit answers (default ZO64MPG). Everything lives in demo/: the
-# application folder (log, def/lastport naming COM1 at 115200), the unit's device link and store.
+#   scripts/run.sh [MODEL] [usb|search] [kemrulconfig arguments ...]   e.g. scripts/run.sh DO114 debug
+# MODEL is the identity the unit answers (default ZO64MPG). The unit sits on COM1 at any speed;
+# with "usb" it sits behind a stand-in USB bridge "ONDRIX USB-232" and answers at 115200 only;
+# with "search" it sits on COM3 at 57600 with address 2, so the start-up search has to find it.
+# Everything lives in demo/: the application folder (log, def/lastport naming COM1 at 115200, or
+# USB with "usb"), the unit's device link and store.
 # Without a display the window is drawn off screen into demo/kemrulconfig.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,6 +13,10 @@ root=$(pwd)
 
 model=${1:-ZO64MPG}
 if [ $# -gt 0 ]; then shift; fi
+mode=com1
+case "${1:-}" in
+  usb|search) mode=$1; shift ;;
+esac
 
 scripts/install-deps.sh
 
@@ -21,10 +28,15 @@ demo="$root/demo"
 mkdir -p "$demo/def"
 # Sample definitions, so that the lists are not empty; the demo's own changes to them stay.
 cp -n samples/def/* "$demo/def/"
-printf 'PORT=COM1\r\nBAUD=115200\r\n' > "$demo/def/lastport"
-link="$demo/unit-COM1"
+unit_options=()
+case $mode in
+  com1) link="$demo/unit-COM1"; last=COM1 ;;
+  usb) link="$demo/unit-usb"; last=USB; unit_options=(--baud 115200) ;;
+  search) link="$demo/unit-COM3"; last=COM1; unit_options=(--baud 57600 --address 2) ;;
+esac
+printf 'PORT=%s\r\nBAUD=115200\r\n' "$last" > "$demo/def/lastport"
 
-"$build/sim/kemrul-unitsim" --model "$model" --link "$link" --store "$demo/unit.store" > "$demo/unitsim.out" &
+"$build/sim/kemrul-unitsim" --model "$model" --link "$link" --store "$demo/unit.store" "${unit_options[@]}" > "$demo/unitsim.out" &
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true' EXIT
 
@@ -37,7 +49,13 @@ done
 echo "run: simulated unit $model on $link"
 
 export KEMRUL_HOME="$demo"
-export KEMRUL_COM1="$link"
+# Only the simulated unit answers: every other port name leads to a node that is not there.
+for n in 1 2 3 4 5 6 7 8; do export "KEMRUL_COM$n=$demo/no-unit-COM$n"; done
+case $mode in
+  com1) export KEMRUL_COM1="$link" ;;
+  usb) export KEMRUL_USB_DEVICES="ONDRIX USB-232=$link" ;;
+  search) export KEMRUL_COM3="$link"; export KEMRUL_USB_DEVICES= ;;
+esac
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   QT_QPA_PLATFORM=offscreen "$build/src/kemrulconfig" "$@" --screenshot "$demo/kemrulconfig.png"
   echo "run: no display; the main window is in $demo/kemrulconfig.png"
