@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 
 namespace kemrul {
@@ -20,7 +21,8 @@ struct KindIcon
 };
 
 constexpr KindIcon kKindIcons[] = {
-    {MessageKind::Plain, QMessageBox::NoIcon},
+    // A plain message tells the operator something: it looks like an information.
+    {MessageKind::Plain, QMessageBox::Information},
     {MessageKind::Information, QMessageBox::Information},
     {MessageKind::Warning, QMessageBox::Warning},
     {MessageKind::Error, QMessageBox::Critical},
@@ -32,6 +34,20 @@ QMessageBox::Icon iconFor(MessageKind kind)
         if (row.kind == kind)
             return row.icon;
     return QMessageBox::NoIcon;
+}
+
+// Room for title-bar buttons and the window icon beside the title text.
+constexpr int TitleBarAllowance = 140;
+
+// A box is as wide as its text, which may leave the window manager too little for the title.
+void keepTitleWhole(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + TitleBarAllowance;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 } // namespace
@@ -55,12 +71,14 @@ QString qtFileFilter(const QString &filter)
 void QtPrompter::message(MessageKind kind, const QString &text)
 {
     QMessageBox box(iconFor(kind), title(), text, QMessageBox::Ok, m_parent);
+    keepTitleWhole(box);
     box.exec();
 }
 
 bool QtPrompter::ask(const QString &text)
 {
     QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    keepTitleWhole(box);
     return box.exec() == QMessageBox::Yes;
 }
 

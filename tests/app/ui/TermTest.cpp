@@ -910,6 +910,7 @@ TEST(QtPrompterBoxes, MessagesHaveOneOkButtonAndQuestionsAnswerYesOrNo)
     {
         QString title, text;
         QStringList buttons;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
     } seen;
     auto pressWhenShown = [&seen](QMessageBox::StandardButton press) {
         QTimer::singleShot(0, [&seen, press] {
@@ -920,6 +921,7 @@ TEST(QtPrompterBoxes, MessagesHaveOneOkButtonAndQuestionsAnswerYesOrNo)
             seen.buttons.clear();
             for (QAbstractButton *b : box->buttons())
                 seen.buttons << b->text();
+            seen.icon = box->icon();
             box->button(press)->click();
         });
     };
@@ -933,8 +935,41 @@ TEST(QtPrompterBoxes, MessagesHaveOneOkButtonAndQuestionsAnswerYesOrNo)
     pressWhenShown(QMessageBox::Yes);
     EXPECT_TRUE(prompter.ask(QStringLiteral("Přepsat?")));
     EXPECT_EQ(seen.buttons.size(), 2);
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
     pressWhenShown(QMessageBox::No);
     EXPECT_FALSE(prompter.ask(QStringLiteral("Přepsat?")));
+}
+
+// Each kind has its icon, and a short text does not make the box too narrow for its title.
+TEST(QtPrompterBoxes, TheIconFollowsTheKindAndTheTitleFits)
+{
+    const struct
+    {
+        MessageKind kind;
+        QMessageBox::Icon icon;
+    } cases[] = {
+        {MessageKind::Plain, QMessageBox::Information},
+        {MessageKind::Information, QMessageBox::Information},
+        {MessageKind::Warning, QMessageBox::Warning},
+        {MessageKind::Error, QMessageBox::Critical},
+    };
+    QtPrompter prompter;
+    for (const auto &c : cases) {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        int width = 0;
+        int titleWidth = 0;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            icon = box->icon();
+            width = box->width();
+            titleWidth = box->fontMetrics().horizontalAdvance(box->windowTitle());
+            box->button(QMessageBox::Ok)->click();
+        });
+        prompter.message(c.kind, QStringLiteral("OK"));
+        EXPECT_EQ(icon, c.icon) << static_cast<int>(c.kind);
+        EXPECT_GE(width, titleWidth + 100) << static_cast<int>(c.kind);
+    }
 }
 
 } // namespace
