@@ -1,35 +1,19 @@
 // kemrulctl driver against the simulated unit on a pseudo-terminal.
+#include "support/CtlRun.h"
 #include "support/SimUnit.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct CtlRun
-{
-    int exitCode = -1;
-    QStringList out;
-    QString err;
-};
+using kemrul::test::CtlRun;
 
 // The reply time-out is roomy: the unit shares a busy machine with the tests.
 CtlRun driverCommand(const kemrul::test::SimUnit &unit, const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral(KEMRUL_CTL_PATH), QStringList{"--port", unit.devicePath(), "--timeout", "100", "driver"} + args);
-    CtlRun r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
+    return kemrul::test::kemrulctl(QStringList{"--port", unit.devicePath(), "--timeout", "100", "driver"} + args);
 }
 
 class KemrulctlDriver : public ::testing::Test

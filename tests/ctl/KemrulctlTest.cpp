@@ -1,3 +1,5 @@
+#include "support/CtlRun.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -7,12 +9,8 @@
 
 namespace {
 
-struct CtlRun
-{
-    int exitCode = -1;
-    QStringList out; // stdout lines
-    QString err;
-};
+using kemrul::test::CtlRun;
+using kemrul::test::kemrulctl;
 
 // kemrul-unitsim serving on a symlink in a temporary folder, stopped with the object.
 class UnitProcess
@@ -41,23 +39,6 @@ private:
     QProcess m_process;
     bool m_ready = false;
 };
-
-CtlRun kemrulctl(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KEMRUL_CTL_PATH), args);
-    CtlRun r;
-    if (!p.waitForFinished(15000)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
-}
 
 const QRegularExpression kTimeLine(QStringLiteral("^time: \\d+us$"));
 

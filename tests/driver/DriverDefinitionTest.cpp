@@ -83,7 +83,7 @@ TEST_F(DriverDefinition, WrittenRecordReadsBackWhole)
 TEST_F(DriverDefinition, AFailedWriteIsAnErrorAndLogsNothing)
 {
     const QString keep = put("keep.motdef", "CfgId=4\r\n");
-    EXPECT_THROW(WriteDriverDefinition(dir.filePath("no/such/folder/x.motdef"), driverConfig(0)), Error);
+    EXPECT_THROW(WriteDriverDefinition(env.home() + "/no/such/folder/x.motdef", driverConfig(0)), Error);
     // A folder where the file should be: the old entry stays as it was.
     ASSERT_TRUE(QDir().mkpath(QDir(defFolder()).filePath("busy.motdef")));
     EXPECT_THROW(WriteDriverDefinition(QDir(defFolder()).filePath("busy.motdef"), driverConfig(0)), Error);
@@ -150,7 +150,7 @@ TEST_F(DriverDefinition, ReaderRules)
     };
     for (const ReadCase &c : cases) {
         const QString path = put("case.motdef", c.file);
-        QFile(log.path()).remove();
+        clearLog();
         DriverAxisConfig expected = baseRecord();
         for (const auto &[field, value] : c.fields)
             expected.field(field) = value;
@@ -217,7 +217,7 @@ TEST_F(DriverDefinition, FindMotorName)
     };
     for (const Case &c : cases)
         EXPECT_EQ(FindMotorName(c.number), QString::fromUtf8(c.name)) << c.number;
-    EXPECT_EQ(FindMotorName(3, dir.filePath("missing")), "neznámý");
+    EXPECT_EQ(FindMotorName(3, env.home() + "/missing"), "neznámý");
     EXPECT_TRUE(prompts.messages.empty());
 }
 

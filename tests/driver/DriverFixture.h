@@ -1,46 +1,31 @@
 #pragma once
 
-#include "base/ActivityLog.h"
-#include "base/Prompter.h"
+#include "base/AppPaths.h"
 #include "driver/DriverRegisters.h"
+#include "support/UiTestHelpers.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace kemrul::test {
 
-// A temporary application folder with its definitions folder and activity log, a recording
+// A home folder of the test's own with its definitions folder and activity log, a recording
 // prompter, and the run's four driver records zeroed.
 class DriverFixture : public ::testing::Test
 {
 protected:
-    QTemporaryDir dir;
-    QByteArray oldHome = qgetenv("KEMRUL_HOME");
-    bool hadHome = qEnvironmentVariableIsSet("KEMRUL_HOME");
-    ActivityLog log{dir.filePath("kemrulconfig.log")};
-    RecordingPrompter prompts;
-    ScopedPrompter guard{prompts};
+    UiEnvironment env;
+    RecordingPrompter &prompts = env.prompter;
 
     void SetUp() override
     {
-        qputenv("KEMRUL_HOME", QFile::encodeName(dir.path()));
         ASSERT_TRUE(QDir().mkpath(defFolder()));
-        setActivityLog(&log);
         driverConfigs() = DriverConfigTable{};
     }
-    void TearDown() override
-    {
-        setActivityLog(nullptr);
-        driverConfigs() = DriverConfigTable{};
-        if (hadHome)
-            qputenv("KEMRUL_HOME", oldHome);
-        else
-            qunsetenv("KEMRUL_HOME");
-    }
+    void TearDown() override { driverConfigs() = DriverConfigTable{}; }
 
-    QString defFolder() const { return dir.filePath(QStringLiteral("def")); }
+    QString defFolder() const { return env.definitionsFolder(); }
 
     QString put(const QString &name, const QByteArray &content)
     {
@@ -55,15 +40,14 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    // Event texts of the log, without the run's first line and the time stamps.
+    // Event texts of the log, without the run's first line.
     QStringList logEvents() const
     {
-        QStringList events;
-        for (const QString &l : QString::fromUtf8(content(log.path())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-            if (l != QLatin1String("======"))
-                events << l.mid(11);
+        QStringList events = env.logLines();
+        events.removeAll(QStringLiteral("======"));
         return events;
     }
+    static void clearLog() { QFile::remove(paths::activityLogPath()); }
 };
 
 } // namespace kemrul::test
