@@ -107,7 +107,12 @@ private:
         a.shownSpeed = SpeedChoices[static_cast<std::size_t>(a.speedNumber - 1)].shownBySearch;
         a.number = ++m_done;
         a.total = m_total;
-        const bool open = m_host.openLink();
+        // A bridge that would not open has told the operator why once; its other attempts count
+        // but do not try it again (each try would show the same box).
+        const bool refused = a.usb && m_refusedUsb.contains(a.usbDescription);
+        const bool open = !refused && m_host.openLink();
+        if (a.usb && !open)
+            m_refusedUsb << a.usbDescription;
         m_host.showAttempt(a);
         m_host.setAddress(a.address);
         m_state.CurrentOperation = QStringLiteral("search");
@@ -137,6 +142,7 @@ private:
     UnitSearchHost &m_host;
     int m_total = 0;
     int m_done = 0;
+    QStringList m_refusedUsb;
 };
 
 } // namespace

@@ -63,7 +63,8 @@ constexpr const char *StoppedLogLine = "Hledání jednotky přerušeno";
 // port, speed and address (port fastest). A found link stays open. Nothing found: the message,
 // `CurrentOperation` emptied. Stopped: no message, the log line, `CurrentOperation` emptied.
 // Either way the address goes back to 0.
-// A link that could not be opened is not asked: nothing can answer on it.
+// A link that could not be opened is not asked: nothing can answer on it. A USB bridge that could
+// not be opened is not opened again in the same search; its attempts still count.
 SearchOutcome SearchSerialPorts(RunState &state, UnitSearchHost &host);
 
 // Result line of a find: "COM3, Baud: 115200, Adresa:0 - ZO64MPG" / "USB, Baud: ...".

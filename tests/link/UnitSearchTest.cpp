@@ -215,6 +215,16 @@ TEST_F(UnitSearch, AnUnknownUnitOnABridgeIsLetGoAndTheSerialPortsAreSearched)
     EXPECT_NE(state.PortName, QStringLiteral("USB"));
 }
 
+TEST_F(UnitSearch, ABridgeThatWillNotOpenIsTriedOnceButItsAttemptsCount)
+{
+    usb.descriptions = {QStringLiteral("Vistan A"), QStringLiteral("Vistan B")};
+    host.opens = [](const SearchAttempt &a) { return a.usbDescription != QLatin1String("Vistan A"); };
+    EXPECT_EQ(SearchSerialPorts(state, host), SearchOutcome::NotFound);
+    EXPECT_EQ(host.attempts.size(), 2 * 56 + 448);
+    EXPECT_EQ(host.events.count(QStringLiteral("open")), 1 + 56 + 448);
+    EXPECT_EQ(host.asked, 56 + 448);
+}
+
 TEST_F(UnitSearch, AFailingListingIsShownAndTheSerialSearchGoesOn)
 {
     usb.descriptions = {QStringLiteral("QDX104")};

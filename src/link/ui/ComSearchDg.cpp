@@ -92,6 +92,7 @@ void TComSrchDg::FormShow()
 {
     m_state.CurrentOperation = QStringLiteral("search");
     MemoResult->clear();
+    ProgressSearch->setRange(0, SearchSerialAttempts);
     ProgressSearch->setValue(0);
     BtnStop->setEnabled(true);
     m_stopAsked = false;
