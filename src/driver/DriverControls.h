@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kemrul {
+
+// The entries of the dialog's lists; a field's value is the position of its entry.
+enum class DriverList {
+    None, // check boxes and threshold edits
+    Numbers0To7,
+    Numbers0To15,
+    Numbers0To255,
+    ShortFilter,
+    ShortDelay,
+    Current,
+    HoldDelay,
+    PowerDown,
+    Hend,
+    Chm,
+    Tbl,
+    Tpfd,
+    MRes,
+    SeUp,
+    SeDn,
+    SeIMin,
+    Sgt,
+    SFilt,
+    PwmFreq,
+    FreeWheel,
+    PwmReg,
+};
+
+// How the dialog shows one field: its control (the field table's control name), the caption
+// beside it (check boxes carry it themselves) and its list.
+struct DriverControlRow
+{
+    const char *control;
+    const char *caption;
+    DriverList list;
+};
+
+// Null when the dialog has no such control.
+const DriverControlRow *driverControlRow(const QString &control);
+QStringList driverListEntries(DriverList list);
+
+// Register pages: the caption in the page list, the group box caption and the code label.
+struct DriverPageRow
+{
+    const char *code;
+    const char *pageCaption;
+    const char *groupCaption;
+    const char *codeLabel;
+};
+const DriverPageRow *driverPageRow(const QString &code);
+
+extern const QString DriverTerminalPageCaption; // "Terminal"
+
+} // namespace kemrul

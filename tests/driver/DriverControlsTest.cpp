@@ -1,0 +1,68 @@
+#include "driver/DriverControls.h"
+
+#include "driver/DriverRegisters.h"
+
+#include <gtest/gtest.h>
+
+using namespace kemrul;
+
+namespace {
+
+QStringList entriesOf(const char *control)
+{
+    const DriverControlRow *row = driverControlRow(QLatin1String(control));
+    return row ? driverListEntries(row->list) : QStringList{};
+}
+
+} // namespace
+
+TEST(DriverControls, EveryFieldHasAControlAndEveryListAnEntryPerValue)
+{
+    for (const DriverFieldRow &field : driverFieldRows()) {
+        SCOPED_TRACE(field.name);
+        const DriverControlRow *row = driverControlRow(QLatin1String(field.control));
+        ASSERT_NE(row, nullptr);
+        const bool listed = field.kind == DriverFieldKind::Number || field.kind == DriverFieldKind::ZeroOne;
+        EXPECT_EQ(row->list != DriverList::None, listed);
+        if (!listed)
+            continue;
+        const int entries = int(driverListEntries(row->list).size());
+        // SGT has no entries for 64 and 65; every other list covers its field's range exactly.
+        EXPECT_EQ(entries, field.id == DriverField::SGT ? 126 : field.maxValue + 1);
+    }
+    for (const DriverRegisterRow &reg : driverRegisterRows())
+        EXPECT_NE(driverPageRow(QLatin1String(reg.codeText)), nullptr) << reg.name;
+}
+
+TEST(DriverControls, BuiltListsCarryTheirWorkedEntries)
+{
+    struct Case
+    {
+        const char *control;
+        int position;
+        const char *text;
+    } cases[] = {
+        {"cboxihold", 0, "0 (0.138 A peak)"},
+        {"cboxirun", 7, "7 (1.100 A peak)"},
+        {"cboxirun", 31, "31 (4.400 A peak)"},
+        {"Cboxiholddelay", 0, "0 (0 ms)"},
+        {"Cboxiholddelay", 1, "1 (21.800 ms)"},
+        {"Cboxiholddelay", 15, "15 (327.000 ms)"},
+        {"CboxTpowerdown", 0, "0 (21.800 ms)"},
+        {"CboxTpowerdown", 10, "10 (239.800 ms)"},
+        {"CboxTpowerdown", 255, "255 (5580.800 ms)"},
+        {"CboxSgt", 0, "0 (-64)"},
+        {"CboxSgt", 63, "63 (-1)"},
+        {"CboxSgt", 64, "66 (+2)"},
+        {"CboxSgt", 125, "127 (+63)"},
+        {"CboxPwmOfs", 255, "255"},
+        {"CBoxPwmGrad", 128, "128"},
+        {"Cboxtpfd", 0, "Disable"},
+        {"CboxCHM", 1, "Constat off time"},
+        {"CboxShortFilter", 0, "100 nS"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " " + std::to_string(c.position));
+        EXPECT_EQ(entriesOf(c.control).value(c.position), QString::fromUtf8(c.text));
+    }
+}
