@@ -5,6 +5,7 @@
 #include "app/ui/Help.h"
 #include "app/ui/Term.h"
 #include "link/ui/ComSearchDg.h"
+#include "driver/ui/DrvCfgDg.h"
 #include "link/ui/Setup.h"
 
 #include <QLineEdit>
@@ -62,6 +63,8 @@ ProgramWindows createProgramWindows(const QStringList &arguments)
     term->setSetupDialog(w.setup.get());
     term->setHelpWindow(w.help.get());
     term->setSearchDialog(w.search.get());
+    w.driverDialog = std::make_unique<TDrvCfgDialog>(*term, term);
+    term->setDriverDialog(w.driverDialog.get());
     return w;
 }
 

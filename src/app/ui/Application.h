@@ -25,6 +25,7 @@ class TTermForm;
 class TFormSetup;
 class TFormHelp;
 class TComSrchDg;
+class TDrvCfgDialog;
 
 // The program's windows, created in their fixed order and wired to each other. The main
 // window's start-up sequence runs when it is first shown.
@@ -39,6 +40,7 @@ struct ProgramWindows
     std::unique_ptr<TFormSetup> setup;
     std::unique_ptr<TFormHelp> help;
     std::unique_ptr<TComSrchDg> search;
+    std::unique_ptr<TDrvCfgDialog> driverDialog;
 };
 
 // `arguments`: the command-line arguments after the program name.

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "driver/DriverRegisters.h"
+#include "driver/DriverTerminal.h"
+
+#include <QDialog>
+#include <QPalette>
+#include <memory>
+#include <optional>
+
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+namespace kemrul {
+
+class DriverHost;
+
+namespace ui {
+class TerminalMemo;
+}
+
+// The driver configuration dialog: one register of one axis per page, the field controls built
+// from the field table, the live status panel "STAV" and the terminal page. Created once and
+// shown modally any number of times; every change goes into the axis's record at once.
+//
+// The link is never held across the window's events: the status poll does one exchange per
+// turn of the event loop and the terminal waits for its answer in short slices, so the window
+// keeps handling clicks and painting while the driver is slow or silent.
+class TDrvCfgDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TDrvCfgDialog(DriverHost &host, QWidget *parent = nullptr);
+    ~TDrvCfgDialog() override;
+
+    // The axis the dialog edits (0..3 for X, Y, Z, A); set before showing.
+    int currentAxis() const { return m_axis; }
+    void setCurrentAxis(int axis);
+    // The register of the page last chosen in the page list; GCONF before any choice.
+    DriverRegister currentRegister() const { return m_register; }
+
+    // The drivers page's "Změnit": shows the dialog modally for the axis.
+    int execForAxis(int axis);
+
+    void ShowDriverConfig(int axis);
+    void ReadDriverPage(int axis);
+
+    template <typename T = QWidget>
+    T *control(const QString &name) const { return findChild<T *>(name); }
+
+    // Status poll and terminal, for the window and its tests.
+    bool statusPollRunning() const { return m_pollNext >= 0; }
+    bool terminalSending() const { return m_terminalTask != nullptr; }
+    const TerminalState &terminalState() const { return m_terminal; }
+    // The terminal's wait for an answer; tests shorten it.
+    std::uint32_t terminalReplyTimeoutMs = TerminalReplyTimeoutMs;
+
+    QListWidget *LboxTabs = nullptr;
+    QTabWidget *PageControl = nullptr;
+    QLineEdit *EditCfgId = nullptr;
+    QTimer *TimStatusRead = nullptr;
+    ui::TerminalMemo *TermSend = nullptr;
+    QPlainTextEdit *TermRec = nullptr;
+
+signals:
+    // A terminal answer reached TermRec.
+    void terminalAnswered(const QString &answer);
+    // A status poll read its last register.
+    void statusPollFinished();
+
+public slots:
+    void PollDriverStatus();
+    void LboxTabsClick(int row);
+    void driverControlChanged();
+    void EditCfgIdChange(const QString &text);
+    void SitBtnSaveToDrvClick();
+    void BitBtnSaveQDXClick();
+    void BitBtnLoadFromQdxClick();
+    void BitBtnSaveFileClick();
+    void BitBtnLoadFromFileClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void buildWindow();
+    QWidget *buildRegisterPage(DriverRegister reg);
+    QWidget *buildTerminalPage();
+    QWidget *buildStatusPanel();
+    QWidget *buildSidePanel();
+    void connectFieldControls();
+    void fillPageList();
+
+    bool terminalKey(int key);
+    int terminalRoomLeft() const;
+    QString terminalLine() const;
+    void sendTerminalLine(const QString &command);
+    void finishTerminalLine();
+
+    void scheduleLinkStep();
+    void runLinkStep();
+    void pollOneRegister();
+    void endStatusPoll();
+    void stopLinkWork();
+    void updateBusyMark();
+    void runTransfer(const std::function<void()> &transfer);
+
+    DriverHost &m_host;
+    int m_axis = 0;
+    DriverRegister m_register = DriverRegister::GCONF;
+    QPalette m_cfgIdPalette;
+
+    TerminalState m_terminal;
+    bool m_terminalHold = false;  // a line is being typed or sent: the poll waits
+    bool m_enterPending = false;  // Enter pressed while the previous line awaited its answer
+    std::unique_ptr<TerminalSendTask> m_terminalTask;
+
+    int m_pollNext = -1;          // index of the next status register; -1 when no poll runs
+    bool m_inTransfer = false;    // a button's transfer owns the link (and may open a box)
+    QTimer *m_linkStep = nullptr;
+};
+
+} // namespace kemrul

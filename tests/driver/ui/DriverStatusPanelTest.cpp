@@ -1,0 +1,190 @@
+#include "tests/driver/ui/DriverDialogFixture.h"
+
+#include "driver/DriverStatus.h"
+#include "driver/ui/StatusLamp.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace kemrul;
+using kemrul::test::DriverDialogTest;
+
+namespace {
+
+QRgb lamp(TDrvCfgDialog &d, const char *name)
+{
+    auto *l = d.control<ui::StatusLamp>(QLatin1String(name));
+    return l ? l->colour() : 0;
+}
+
+QString figure(TDrvCfgDialog &d, const char *name)
+{
+    auto *l = d.control<QLabel>(QLatin1String(name));
+    return l ? l->text() : QStringLiteral("<missing>");
+}
+
+int statusReads(sim::PtyHost &host)
+{
+    int n = 0;
+    for (const QByteArray &line : host.receivedLines())
+        n += line.contains("IR") ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST_F(DriverDialogTest, StatusPanelShowsTheAxisDriverAfterAPollAndNothingBefore)
+{
+    auto unit = startUnit();
+    unit->host().withUnit([](sim::UnitSim &u) {
+        u.setDriverRegister(2, 0x6F, 0x820001FF);
+        u.setDriverRegister(2, 0x12, 0x3E8);
+        u.setDriverRegister(2, 0x01, 0x5);
+        u.setDriverRegister(2, 0x71, 0x00120034);
+        u.setDriverRegister(2, 0x72, 0x00230011);
+        return 0;
+    });
+    for (const StatusRow &row : StatusPanelRows) {
+        if (isStatusLamp(row))
+            EXPECT_EQ(lamp(*dialog, row.control), QRgb(StatusLampUnlit)) << row.control;
+        else
+            EXPECT_EQ(figure(*dialog, row.control), "---") << row.control;
+    }
+    QSignalSpy finished(dialog.get(), &TDrvCfgDialog::statusPollFinished);
+    showFor(2);
+    ASSERT_TRUE(finished.wait(5000));
+
+    EXPECT_EQ(lamp(*dialog, "ShStandStill"), QRgb(StatusLampLit));
+    EXPECT_EQ(lamp(*dialog, "ShOverT"), QRgb(StatusLampLit));
+    EXPECT_EQ(lamp(*dialog, "ShOpenLoadA"), QRgb(StatusLampUnlit));
+    EXPECT_EQ(figure(*dialog, "LbsgResult"), "511");
+    EXPECT_EQ(figure(*dialog, "LbCSAct"), "255");
+    EXPECT_EQ(figure(*dialog, "LbTStep"), "1000");
+    EXPECT_EQ(lamp(*dialog, "ShReset"), QRgb(StatusLampLit));
+    EXPECT_EQ(lamp(*dialog, "ShDrvErr"), QRgb(StatusLampUnlit));
+    EXPECT_EQ(lamp(*dialog, "ShUvCp"), QRgb(StatusLampLit));
+    EXPECT_EQ(figure(*dialog, "LbPwmScaleSum"), "52");
+    EXPECT_EQ(figure(*dialog, "LbPwmScaleAuto"), "18");
+    EXPECT_EQ(figure(*dialog, "LbPwmOfsAuto"), "17");
+    EXPECT_EQ(figure(*dialog, "LbPwmGradAuto"), "35");
+
+    // Each register twice behind a drain, in the poll's order, for the dialog's axis.
+    QList<QByteArray> firstPoll = unit->host().receivedLines().mid(0, 12);
+    QList<QByteArray> expected;
+    for (const char *code : StatusPollCodes)
+        expected << "!0MZIR" + QByteArray(code) << "!0MZIR" + QByteArray(code);
+    EXPECT_EQ(firstPoll, expected);
+    EXPECT_FALSE(driverMarks().busy && !dialog->statusPollRunning());
+}
+
+TEST_F(DriverDialogTest, NoPollWithoutAnOpenPortNorWhileTheDialogIsClosed)
+{
+    auto unit = startUnit();
+    host.open = false;
+    showFor(0);
+    QTest::qWait(300);
+    EXPECT_EQ(statusReads(unit->host()), 0);
+
+    host.open = true;
+    QSignalSpy finished(dialog.get(), &TDrvCfgDialog::statusPollFinished);
+    ASSERT_TRUE(finished.wait(5000));
+    dialog->hide();
+    EXPECT_FALSE(dialog->TimStatusRead->isActive());
+    EXPECT_FALSE(dialog->statusPollRunning());
+    EXPECT_FALSE(driverMarks().busy);
+    QTest::qWait(50); // a reply on its way lands before counting
+    const int afterClose = statusReads(unit->host());
+    QTest::qWait(300);
+    EXPECT_EQ(statusReads(unit->host()), afterClose);
+}
+
+TEST_F(DriverDialogTest, RepliesThatAreNotHexadecimalLeaveNoBusyMarkAndThePollGoesOn)
+{
+    auto unit = startUnit();
+    sim::UnitFaults faults;
+    for (const char *code : StatusPollCodes)
+        faults.fixedReplies.insert("MXIR" + QByteArray(code), "0,zz");
+    unit->host().setFaults(faults);
+    showFor(0);
+    QSignalSpy finished(dialog.get(), &TDrvCfgDialog::statusPollFinished);
+    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(lamp(*dialog, "ShStandStill"), QRgb(StatusLampUnlit));
+    EXPECT_EQ(figure(*dialog, "LbsgResult"), "0");
+    EXPECT_EQ(figure(*dialog, "LbTStep"), "---");
+    EXPECT_TRUE(env.prompter.texts().contains("This is not hexadecimal number"));
+    dialog->hide();
+    EXPECT_FALSE(driverMarks().busy);
+}
+
+// A click posted while a poll is under way is handled before the poll has read all six
+// registers: the poll gives the window its events between two exchanges.
+TEST_F(DriverDialogTest, ClicksAreHandledInTheMiddleOfAPollOfAnAnsweringOrSilentUnit)
+{
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent" : "answering");
+        auto unit = startUnit();
+        if (silent) {
+            sim::UnitFaults faults;
+            faults.silentCommands = {"M*"};
+            unit->host().setFaults(faults);
+        }
+        showFor(0);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->statusPollRunning(), 5000);
+        int readsAtClick = -1;
+        auto *button = dialog->control<QPushButton>("BitBtnSaveFile");
+        QObject::connect(button, &QPushButton::clicked, dialog.get(), [&] { readsAtClick = statusReads(unit->host()); });
+        env.prompter.fileNames.clear(); // the save dialog is cancelled
+        const int readsBefore = statusReads(unit->host());
+        QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+        QTRY_VERIFY_WITH_TIMEOUT(readsAtClick >= 0, 5000);
+        // One exchange (two sends) at most went by before the click got its turn.
+        EXPECT_LE(readsAtClick - readsBefore, 2);
+        dialog->hide();
+        AsyncClose();
+    }
+}
+
+TEST_F(DriverDialogTest, SaveToDriverWritesTheLastRegisterPageAlsoFromTheTerminal)
+{
+    auto unit = startUnit();
+    host.storeTimeoutMs = 500;
+    driverConfig(1).field(DriverField::Tbl) = 3;
+    PackDriverRegisters(1);
+    showFor(1);
+    auto *save = dialog->control<QPushButton>("SitBtnSaveToDrv");
+    save->click(); // before any choice: GCONF
+    dialog->LboxTabsClick(7); // CHOPCONF
+    dialog->LboxTabsClick(10); // Terminal
+    save->click();
+    QList<QByteArray> writes;
+    for (const QByteArray &line : unit->host().receivedLines())
+        if (line.contains("IW"))
+            writes << line;
+    EXPECT_EQ(writes, (QList<QByteArray>{"!0MYIW00,00000000", "!0MYIW6C,00018000"}));
+    EXPECT_EQ(unit->host().withUnit([](sim::UnitSim &u) { return u.driverRegister(1, 0x6C); }), 0x00018000u);
+    EXPECT_TRUE(env.prompter.texts().isEmpty());
+}
+
+TEST_F(DriverDialogTest, StoreAndLoadThroughTheUnit)
+{
+    auto unit = startUnit();
+    host.storeTimeoutMs = 500;
+    driverConfig(3).CfgId = 12;
+    driverConfig(3).field(DriverField::IRun) = 20;
+    PackDriverRegisters(3);
+    showFor(3);
+    dialog->control<QPushButton>("BitBtnSaveQDX")->click();
+    EXPECT_EQ(unit->host().withUnit([](sim::UnitSim &u) { return u.storedDriverRegister(3, 0x50); }), 12u);
+
+    driverConfigs() = DriverConfigTable{};
+    dialog->ShowDriverConfig(3);
+    dialog->control<QPushButton>("BitBtnLoadFromQdx")->click();
+    EXPECT_EQ(driverConfig(3).CfgId, 12);
+    EXPECT_EQ(dialog->control<QComboBox>("cboxirun")->currentIndex(), 20);
+    EXPECT_EQ(host.motorNames.value(3), "neznámý");
+    EXPECT_FALSE(driverMarks().loading);
+}

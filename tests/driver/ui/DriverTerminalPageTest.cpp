@@ -1,0 +1,128 @@
+#include "tests/driver/ui/DriverDialogFixture.h"
+
+#include "driver/ui/TerminalMemo.h"
+
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+using namespace kemrul;
+using kemrul::test::DriverDialogTest;
+
+namespace {
+
+QStringList linesOf(QPlainTextEdit *memo)
+{
+    return memo->toPlainText().split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class DriverTerminalPageTest : public DriverDialogTest
+{
+protected:
+    std::unique_ptr<kemrul::test::SimUnit> unit;
+
+    void SetUp() override
+    {
+        DriverDialogTest::SetUp();
+        unit = startUnit();
+        showFor(0);
+        choosePage(QStringLiteral("Terminal"));
+        dialog->TermSend->setFocus();
+    }
+    void TearDown() override
+    {
+        DriverDialogTest::TearDown();
+        unit.reset();
+    }
+
+    // Types the line and Enter, and waits for its answer in TermRec.
+    QString send(const QString &line)
+    {
+        QSignalSpy answered(dialog.get(), &TDrvCfgDialog::terminalAnswered);
+        QTest::keyClicks(dialog->TermSend, line);
+        QTest::keyClick(dialog->TermSend, Qt::Key_Return);
+        if (answered.isEmpty() && !answered.wait(10000))
+            return QStringLiteral("<no answer>");
+        return answered.front().front().toString();
+    }
+};
+
+TEST_F(DriverTerminalPageTest, LinesGoOutUpperCasedBehindThePrefixAndAnswersFollowTheReplyMode)
+{
+    unit->host().withUnit([](sim::UnitSim &u) { u.setDriverRegister(0, 0x6F, 0x80000000); return 0; });
+    EXPECT_EQ(send("mxir6f"), "0,80000000");
+    EXPECT_EQ(unit->host().receivedLines().back(), "!0MXIR6F");
+
+    // Enter on the empty line sends the last command again and repeats it in TermSend.
+    EXPECT_EQ(send(""), "0,80000000");
+    EXPECT_EQ(linesOf(dialog->TermSend), (QStringList{"mxir6f", "mxir6f", ""}));
+    EXPECT_EQ(unit->host().receivedLines().count("!0MXIR6F"), 2);
+
+    EXPECT_EQ(send("*s"), "***");
+    EXPECT_FALSE(dialog->terminalState().replyMode);
+    EXPECT_EQ(send("myir6f"), "***");
+    ASSERT_TRUE(unit->host().waitForLines(1, 2000));
+    EXPECT_EQ(unit->host().receivedLines().back(), "!0MYIR6F");
+    const QString modeOn = send("*e");
+    EXPECT_TRUE(dialog->terminalState().replyMode);
+    EXPECT_NE(modeOn, "***");
+    EXPECT_EQ(send("mxir6f"), "0,80000000");
+
+    EXPECT_EQ(linesOf(dialog->TermRec).size(), 6);
+    EXPECT_EQ(dialog->TermRec->textCursor().position(), dialog->TermRec->document()->characterCount() - 1);
+    EXPECT_EQ(dialog->TermSend->textCursor().position(), dialog->TermSend->document()->characterCount() - 1);
+    EXPECT_FALSE(driverMarks().busy);
+}
+
+TEST_F(DriverTerminalPageTest, ALineHoldsAtMost33CharactersAndBackspaceNeedsOne)
+{
+    QTest::keyClick(dialog->TermSend, Qt::Key_Backspace);
+    EXPECT_EQ(dialog->TermSend->toPlainText(), "");
+    // The busy mark is held from the first key of a line until the line is sent.
+    EXPECT_TRUE(driverMarks().busy);
+
+    QTest::keyClicks(dialog->TermSend, QString(40, 'a'));
+    EXPECT_EQ(dialog->TermSend->toPlainText(), QString(33, 'a'));
+    QTest::keyClick(dialog->TermSend, Qt::Key_Backspace);
+    QTest::keyClicks(dialog->TermSend, "bc");
+    EXPECT_EQ(dialog->TermSend->toPlainText(), QString(32, 'a') + "b");
+
+    // A paste keeps one line and only what fits.
+    dialog->TermSend->clear();
+    QMimeData pasted;
+    pasted.setText(QString(10000, 'x') + "\nmore");
+    dialog->TermSend->insertFromMimeData(&pasted);
+    EXPECT_EQ(dialog->TermSend->toPlainText(), QString(33, 'x'));
+    EXPECT_TRUE(driverMarks().busy);
+}
+
+TEST_F(DriverTerminalPageTest, NoAnswerGivesFailWhileTheWindowGoesOnWithItsEvents)
+{
+    sim::UnitFaults faults;
+    faults.silentCommands = {"MZIR12"};
+    unit->host().setFaults(faults);
+    dialog->terminalReplyTimeoutMs = 400;
+    QSignalSpy answered(dialog.get(), &TDrvCfgDialog::terminalAnswered);
+    QTest::keyClicks(dialog->TermSend, "mzir12");
+    QTest::keyClick(dialog->TermSend, Qt::Key_Return);
+
+    // Events posted during the wait are handled before the answer is known.
+    bool handledWhileWaiting = false;
+    QTimer::singleShot(50, dialog.get(), [&] { handledWhileWaiting = dialog->terminalSending(); });
+    ASSERT_TRUE(answered.wait(5000));
+    EXPECT_TRUE(handledWhileWaiting);
+    EXPECT_EQ(answered.front().front().toString(), "FAIL: !0MZIR12");
+    EXPECT_FALSE(driverMarks().busy);
+}
+
+TEST_F(DriverTerminalPageTest, ClosingTheDialogLetsGoOfAHalfTypedLine)
+{
+    QTest::keyClicks(dialog->TermSend, "mx");
+    EXPECT_TRUE(driverMarks().busy);
+    dialog->hide();
+    EXPECT_FALSE(driverMarks().busy);
+}

@@ -1,0 +1,242 @@
+#include "tests/driver/ui/DriverDialogFixture.h"
+
+#include "driver/DriverControls.h"
+#include "driver/DriverDefinition.h"
+#include "driver/ui/TerminalMemo.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBlock>
+
+using namespace kemrul;
+using kemrul::test::DriverDialogTest;
+
+namespace {
+
+const QString ChopConfPage = QStringLiteral("0x6C (CHOPCONF)");
+const QString CoolConfPage = QStringLiteral("0x6D (COOLCONF)");
+const QString TCoolThrsPage = QStringLiteral("0x14 (TCOOLTHRS)");
+
+bool within(QWidget *w, QWidget *ancestor)
+{
+    for (; w; w = w->parentWidget())
+        if (w == ancestor)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(DriverDialogTest, PageListReplacesTheTabsAndEveryRegisterPageCarriesItsControls)
+{
+    showFor(0);
+    QStringList captions;
+    for (int i = 0; i < dialog->LboxTabs->count(); ++i)
+        captions << dialog->LboxTabs->item(i)->text();
+    EXPECT_EQ(captions, (QStringList{"0x00 (GCONF)", "0x09 (SHORT_CONF)", "0x10 (IHOLD IRUN)", "0x11 (TPOWERDOWN)",
+                                     "0x13 (TPWMTHRS)", "0x14 (TCOOLTHRS)", "0x15 (THIGH)", "0x6C (CHOPCONF)",
+                                     "0x6D (COOLCONF)", "0x70 (PWMCONF)", "Terminal"}));
+    EXPECT_FALSE(dialog->PageControl->tabBar()->isVisible());
+    EXPECT_EQ(dialog->LboxTabs->currentRow(), -1);
+
+    for (const DriverRegisterRow &reg : driverRegisterRows()) {
+        SCOPED_TRACE(reg.name);
+        const QString code = QLatin1String(reg.codeText);
+        QWidget *page = dialog->PageControl->widget(int(std::distance(
+            driverRegistersByCode().begin(),
+            std::find(driverRegistersByCode().begin(), driverRegistersByCode().end(), reg.id))));
+        auto *hex = dialog->control<QLineEdit>("EditRegHex" + code);
+        auto *bin = dialog->control<QLineEdit>("EditRegBin" + code);
+        ASSERT_TRUE(hex && bin);
+        EXPECT_TRUE(hex->isReadOnly() && bin->isReadOnly());
+        EXPECT_TRUE(within(hex, page) && within(bin, page));
+        EXPECT_EQ(hex->text(), "00000000");
+        EXPECT_EQ(bin->text(), QString(32, '0'));
+        auto *group = page->findChild<QGroupBox *>();
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->title(), QLatin1String(driverPageRow(code)->groupCaption));
+        EXPECT_NE(page->findChild<QLabel *>("LabCode" + code), nullptr);
+        for (const DriverFieldRow &field : driverFieldRows()) {
+            if (field.reg != reg.id)
+                continue;
+            QWidget *w = dialog->control(QLatin1String(field.control));
+            ASSERT_NE(w, nullptr) << field.control;
+            EXPECT_TRUE(within(w, page)) << field.control;
+            if (auto *combo = qobject_cast<QComboBox *>(w)) {
+                QStringList entries;
+                for (int i = 0; i < combo->count(); ++i)
+                    entries << combo->itemText(i);
+                EXPECT_EQ(entries, driverListEntries(driverControlRow(QLatin1String(field.control))->list));
+            }
+        }
+    }
+    EXPECT_EQ(dialog->control<QCheckBox>("ChBGConfbit2")->text(), "en_pwm_mode (stealthchop)");
+    EXPECT_EQ(dialog->control<QPushButton>("BitBtnSaveQDX")->text(), "Uložit do QDX     ");
+}
+
+TEST_F(DriverDialogTest, EveryChangeGoesIntoTheRecordAndTheRegisterTextsAtOnce)
+{
+    struct Case
+    {
+        int axis;
+        QString page;
+        const char *control;
+        QString input;   // a list position, or the text typed
+        DriverField field;
+        std::int32_t before;
+        std::int32_t after;
+        const char *code;
+        const char *hex;
+    } cases[] = {
+        {1, ChopConfPage, "CboxTBL", "3", DriverField::Tbl, 0, 3, "6C", "00018000"},
+        {0, CoolConfPage, "CboxSgt", "64", DriverField::SGT, 0, 64, "6D", "00400000"}, // the entry "66 (+2)"
+        {0, CoolConfPage, "CboxSgt", "63", DriverField::SGT, 0, 63, "6D", "003F0000"},
+        {3, "0x11 (TPOWERDOWN)", "CboxTpowerdown", "255", DriverField::TPowerDown, 0, 255, "11", "000000FF"},
+        {2, "0x10 (IHOLD IRUN)", "cboxirun", "31", DriverField::IRun, 0, 31, "10", "00001F00"},
+        {0, TCoolThrsPage, "EditTCoolThrs", "1048576", DriverField::TCoolThrs, 7, 7, "14", "00000007"},
+        {0, TCoolThrsPage, "EditTCoolThrs", "1048575", DriverField::TCoolThrs, 7, 1048575, "14", "000FFFFF"},
+        {0, TCoolThrsPage, "EditTCoolThrs", "12.7", DriverField::TCoolThrs, 7, 12, "14", "0000000C"},
+        {0, TCoolThrsPage, "EditTCoolThrs", "3,5", DriverField::TCoolThrs, 7, 3, "14", "00000003"},
+        {0, TCoolThrsPage, "EditTCoolThrs", "2*8+1", DriverField::TCoolThrs, 7, 17, "14", "00000011"},
+        {0, TCoolThrsPage, "EditTCoolThrs", "-5", DriverField::TCoolThrs, 7, 7, "14", "00000007"},
+        {0, TCoolThrsPage, "EditTCoolThrs", "", DriverField::TCoolThrs, 7, 7, "14", "00000007"},
+        {0, TCoolThrsPage, "EditTCoolThrs", "x", DriverField::TCoolThrs, 7, 7, "14", "00000007"},
+        {0, TCoolThrsPage, "EditTCoolThrs", "1e9", DriverField::TCoolThrs, 7, 7, "14", "00000007"},
+        {0, TCoolThrsPage, "EditTCoolThrs", QString(300, '9'), DriverField::TCoolThrs, 7, 7, "14", "00000007"},
+        {0, "0x13 (TPWMTHRS)", "Edittpmwthrs", "500", DriverField::TPwmThrs, 0, 500, "13", "000001F4"},
+        {0, "0x15 (THIGH)", "EditTHigh", "65536", DriverField::THigh, 0, 65536, "15", "00010000"},
+        // Only the chosen register's page is read: a threshold typed on another page is not.
+        {0, ChopConfPage, "EditTCoolThrs", "99", DriverField::TCoolThrs, 7, 7, "14", "00000007"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " " + c.input.left(12).toStdString());
+        driverConfigs() = DriverConfigTable{};
+        driverConfig(c.axis).field(c.field) = c.before;
+        PackDriverRegisters(c.axis);
+        dialog->hide();
+        showFor(c.axis);
+        choosePage(c.page);
+        if (qobject_cast<QComboBox *>(dialog->control(QLatin1String(c.control))))
+            choose(c.control, c.input.toInt());
+        else
+            type(c.control, c.input);
+        EXPECT_EQ(driverConfig(c.axis).field(c.field), c.after);
+        EXPECT_EQ(textOf((QStringLiteral("EditRegHex") + QLatin1String(c.code)).toLatin1()), c.hex);
+        EXPECT_EQ(textOf((QStringLiteral("EditRegBin") + QLatin1String(c.code)).toLatin1()),
+                  DisplayBinaryText(QString::fromLatin1(c.hex).toUInt(nullptr, 16)));
+        // An edit whose text was not taken shows its field again.
+        if (auto *edit = dialog->control<QLineEdit>(QLatin1String(c.control))) {
+            EXPECT_EQ(edit->text(), QString::number(driverConfig(c.axis).field(c.field)));
+        }
+        for (int other = 0; other < DriverAxisCount; ++other) {
+            if (other != c.axis) {
+                EXPECT_EQ(driverConfig(other), DriverAxisConfig{}) << other;
+            }
+        }
+    }
+}
+
+TEST_F(DriverDialogTest, CheckBoxesSetTheirFlagsAndGconfIsTheRegisterBeforeAnyChoice)
+{
+    showFor(0);
+    EXPECT_EQ(dialog->currentRegister(), DriverRegister::GCONF);
+    dialog->control<QCheckBox>("ChBGConfbit4")->click();
+    dialog->control<QCheckBox>("ChBGConfbit17")->click();
+    EXPECT_TRUE(driverConfig(0).flag(DriverField::Shaft));
+    EXPECT_EQ(textOf("EditRegHex00"), "00020010");
+    dialog->control<QCheckBox>("ChBGConfbit4")->click();
+    EXPECT_EQ(textOf("EditRegHex00"), "00020000");
+}
+
+TEST_F(DriverDialogTest, AListWhoseValueNamesNoEntryShowsNoneAndKeepsTheValue)
+{
+    driverConfig(0).field(DriverField::SGT) = 127; // no entry carries 127 at position 127
+    driverConfig(0).field(DriverField::TPowerDown) = 10;
+    showFor(0);
+    EXPECT_EQ(dialog->control<QComboBox>("CboxSgt")->currentIndex(), -1);
+    EXPECT_EQ(dialog->control<QComboBox>("CboxTpowerdown")->currentText(), "10 (239.800 ms)");
+    choosePage(CoolConfPage);
+    choose("CboxSedn", 2);
+    EXPECT_EQ(driverConfig(0).field(DriverField::SGT), 127);
+    EXPECT_EQ(driverConfig(0).field(DriverField::SeDn), 2);
+}
+
+TEST_F(DriverDialogTest, CfgIdTurnsRedOnATextItCannotTakeAndBackOnANumber)
+{
+    driverConfig(0).CfgId = 12;
+    showFor(0);
+    const QColor normal = dialog->EditCfgId->palette().color(QPalette::Base);
+    struct Step
+    {
+        QString text;
+        bool red;
+        std::int32_t cfgId;
+    } steps[] = {
+        {"12a", true, 12}, {"", true, 12}, {"-3", true, 12}, {"99999999999", true, 12},
+        {"40", false, 40}, {"7.9", false, 7}, {QString(300, '1'), true, 7}, {"2*3", false, 6},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.text.left(12).toStdString());
+        type("EditCfgId", s.text);
+        EXPECT_EQ(driverConfig(0).CfgId, s.cfgId);
+        EXPECT_EQ(dialog->EditCfgId->palette().color(QPalette::Base), s.red ? QColor(255, 0, 0) : normal);
+    }
+}
+
+TEST_F(DriverDialogTest, CloseKeepsChangesAndTheNextShowingOpensTheSamePageForTheNewAxis)
+{
+    driverConfig(2).field(DriverField::IRun) = 20;
+    showFor(0);
+    choosePage(ChopConfPage);
+    choose("cboxmres", 4);
+    dialog->control<QPushButton>("BitBtnCancel")->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(driverConfig(0).field(DriverField::MRes), 4);
+
+    showFor(2);
+    EXPECT_EQ(dialog->PageControl->currentWidget()->objectName(), "TabSheet6C");
+    EXPECT_EQ(dialog->LboxTabs->currentRow(), -1);
+    EXPECT_EQ(dialog->control<QComboBox>("cboxmres")->currentIndex(), 0);
+    EXPECT_EQ(dialog->control<QComboBox>("cboxirun")->currentIndex(), 20);
+    EXPECT_EQ(dialog->currentRegister(), DriverRegister::CHOPCONF);
+    dialog->control<QPushButton>("BitBtnOK")->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+TEST_F(DriverDialogTest, DefinitionFilesAreSavedAndLoadedThroughTheFileDialogs)
+{
+    ASSERT_TRUE(QDir().mkpath(env.definitionsFolder()));
+    showFor(1);
+    choosePage("0x10 (IHOLD IRUN)");
+    choose("cboxirun", 17);
+    type("EditCfgId", "5");
+    env.prompter.fileNames = {env.definitionsFolder() + "/motor1", env.definitionsFolder() + "/a.motdef.bak"};
+    dialog->control<QPushButton>("BitBtnSaveFile")->click();
+    dialog->control<QPushButton>("BitBtnSaveFile")->click();
+    EXPECT_TRUE(QFile::exists(env.definitionsFolder() + "/motor1.motdef"));
+    EXPECT_TRUE(QFile::exists(env.definitionsFolder() + "/a.motdef.bak"));
+    EXPECT_EQ(env.prompter.fileDialogTitles, (QStringList{"Uložit nastavení", "Uložit nastavení"}));
+
+    // Cancelled: nothing happens.
+    dialog->control<QPushButton>("BitBtnSaveFile")->click();
+    dialog->control<QPushButton>("BitBtnLoadFromFile")->click();
+
+    driverConfigs() = DriverConfigTable{};
+    dialog->hide();
+    showFor(3);
+    env.prompter.fileNames = {env.definitionsFolder() + "/motor1.motdef"};
+    dialog->control<QPushButton>("BitBtnLoadFromFile")->click();
+    EXPECT_EQ(driverConfig(3).field(DriverField::IRun), 17);
+    EXPECT_EQ(driverConfig(3).CfgId, 5);
+    EXPECT_EQ(dialog->control<QComboBox>("cboxirun")->currentIndex(), 17);
+    EXPECT_EQ(textOf("EditCfgId"), "5");
+    EXPECT_EQ(textOf("EditRegHex10"), "00001100");
+    EXPECT_EQ(host.motorNames.value(3), "motor1");
+    EXPECT_FALSE(driverMarks().loading);
+}
