@@ -22,6 +22,7 @@ class QWidget;
 
 namespace kemrul {
 
+class TDrvCfgDialog;
 class TFormHelp;
 class TFormSetup;
 
@@ -39,6 +40,9 @@ public:
     void setSetupDialog(TFormSetup *setup);
     void setHelpWindow(TFormHelp *help);
     void setSearchDialog(QDialog *search);
+    // The driver dialog; the drivers page's "Změnit" buttons show it for their axis.
+    void setDriverDialog(TDrvCfgDialog *dialog);
+    TDrvCfgDialog *driverDialog() const;
     TFormSetup *setupDialog() const;
 
     // The start-up sequence, run once: the first showing draws the window and then runs it from
@@ -74,6 +78,7 @@ public:
     Link *driverLink() override;
     bool portOpen() override;
     void showMotorName(int axis, const QString &name) override;
+    void ShowDriverConfig(int axis) override;
 
     // Runs the "stav" transaction and shows the inputs in the "Stav" column.
     std::uint16_t ReadInputStatus();
@@ -147,6 +152,7 @@ private:
     QPointer<TFormSetup> m_setup;
     QPointer<TFormHelp> m_help;
     QPointer<QDialog> m_search;
+    QPointer<TDrvCfgDialog> m_driverDialog;
     bool m_startUpBegun = false;
     bool m_startUpDone = false;
     bool m_startUpBusy = false;

@@ -133,14 +133,14 @@ TEST_F(DriverDialogTest, ClicksAreHandledInTheMiddleOfAPollOfAnAnsweringOrSilent
             unit->host().setFaults(faults);
         }
         showFor(0);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->statusPollRunning(), 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->statusPollRunning(); }, 5000));
         int readsAtClick = -1;
         auto *button = dialog->control<QPushButton>("BitBtnSaveFile");
         QObject::connect(button, &QPushButton::clicked, dialog.get(), [&] { readsAtClick = statusReads(unit->host()); });
         env.prompter.fileNames.clear(); // the save dialog is cancelled
         const int readsBefore = statusReads(unit->host());
         QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
-        QTRY_VERIFY_WITH_TIMEOUT(readsAtClick >= 0, 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return readsAtClick >= 0; }, 5000));
         // One exchange (two sends) at most went by before the click got its turn.
         EXPECT_LE(readsAtClick - readsBefore, 2);
         dialog->hide();

@@ -29,6 +29,7 @@ protected:
     {
         DriverDialogTest::SetUp();
         unit = startUnit();
+        host.open = false; // the status poll stays out of the lines these tests count
         showFor(0);
         choosePage(QStringLiteral("Terminal"));
         dialog->TermSend->setFocus();
@@ -65,8 +66,7 @@ TEST_F(DriverTerminalPageTest, LinesGoOutUpperCasedBehindThePrefixAndAnswersFoll
     EXPECT_EQ(send("*s"), "***");
     EXPECT_FALSE(dialog->terminalState().replyMode);
     EXPECT_EQ(send("myir6f"), "***");
-    ASSERT_TRUE(unit->host().waitForLines(1, 2000));
-    EXPECT_EQ(unit->host().receivedLines().back(), "!0MYIR6F");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return unit->host().receivedLines().back() == "!0MYIR6F"; }, 2000));
     const QString modeOn = send("*e");
     EXPECT_TRUE(dialog->terminalState().replyMode);
     EXPECT_NE(modeOn, "***");

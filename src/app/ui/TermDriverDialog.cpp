@@ -1,0 +1,38 @@
+// The main window's side of the driver dialog: the drivers page's "Změnit" buttons, and the
+// dialog showing a record the transfers have just filled.
+
+#include "app/ui/Term.h"
+
+#include "driver/DriverRegisters.h"
+#include "driver/ui/DrvCfgDg.h"
+
+#include <QPushButton>
+
+namespace kemrul {
+
+void TTermForm::setDriverDialog(TDrvCfgDialog *dialog)
+{
+    m_driverDialog = dialog;
+    for (int axis = 0; axis < DriverAxisCount; ++axis) {
+        auto *button = control<QPushButton>(QStringLiteral("SbtnDrvCfg") + QLatin1Char(DriverAxisLetters[axis]));
+        if (!button)
+            continue;
+        connect(button, &QPushButton::clicked, this, [this, axis] {
+            if (m_driverDialog)
+                m_driverDialog->execForAxis(axis);
+        });
+    }
+}
+
+TDrvCfgDialog *TTermForm::driverDialog() const
+{
+    return m_driverDialog;
+}
+
+void TTermForm::ShowDriverConfig(int axis)
+{
+    if (m_driverDialog)
+        m_driverDialog->ShowDriverConfig(axis);
+}
+
+} // namespace kemrul
