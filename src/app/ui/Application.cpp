@@ -63,7 +63,7 @@ ProgramWindows createProgramWindows(const QStringList &arguments)
     term->setSetupDialog(w.setup.get());
     term->setHelpWindow(w.help.get());
     term->setSearchDialog(w.search.get());
-    w.driverDialog = std::make_unique<TDrvCfgDialog>(*term, term);
+    w.driverDialog = std::make_unique<TDrvCfgDialog>(*term);
     term->setDriverDialog(w.driverDialog.get());
     return w;
 }
