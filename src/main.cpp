@@ -4,6 +4,8 @@
 #include "app/ui/Application.h"
 #include "base/ui/QtPrompter.h"
 #include "app/ui/Term.h"
+#include "driver/ui/DriverScreenshot.h"
+#include "driver/ui/DrvCfgDg.h"
 
 #include <QPixmap>
 #include <cstdio>
@@ -13,17 +15,23 @@ int main(int argc, char **argv)
     kemrul::Application app(argc, argv);
 
     // Arguments: an optional first "debug", then optionally "--screenshot PATH", which grabs the
-    // main window to a picture once the start-up sequence has run and ends the program.
+    // main window to a picture once the start-up sequence has run and ends the program. With
+    // "--driver-page CAPTION" (and "--driver-def FILE" to load into axis X first) the picture is
+    // of the driver dialog on that page instead.
     const QStringList arguments = app.arguments().mid(1);
     QString screenshot;
-    const int at = arguments.value(0) == QLatin1String("debug") ? 1 : 0;
-    if (arguments.value(at) == QLatin1String("--screenshot")) {
-        screenshot = arguments.value(at + 1);
+    const auto option = [&arguments](const char *name) {
+        const int at = int(arguments.indexOf(QLatin1String(name)));
+        return at < 0 ? QString() : arguments.value(at + 1);
+    };
+    if (arguments.contains(QLatin1String("--screenshot"))) {
+        screenshot = option("--screenshot");
         if (screenshot.isEmpty()) {
             std::fprintf(stderr, "--screenshot needs a file name\n");
             return 2;
         }
     }
+    const QString driverPage = option("--driver-page");
 
     kemrul::ActivityLog log(kemrul::paths::activityLogPath());
     kemrul::setActivityLog(&log);
@@ -43,6 +51,15 @@ int main(int argc, char **argv)
     if (!screenshot.isEmpty()) {
         // Queued: the picture is taken once the window has dropped its start-up status.
         QObject::connect(&term, &kemrul::TTermForm::startUpFinished, &term, [&] {
+            if (!driverPage.isEmpty()) {
+                kemrul::grabDriverDialog(*windows.driverDialog, driverPage, option("--driver-def"), screenshot,
+                                         [&](bool saved) {
+                                             if (!saved)
+                                                 std::fprintf(stderr, "cannot write %s\n", qPrintable(screenshot));
+                                             app.exit(saved ? 0 : 1);
+                                         });
+                return;
+            }
             const bool saved = term.grab().save(screenshot, "PNG");
             if (!saved)
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(screenshot));
