@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/Prompter.h"
+#include "support/WriteFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,14 +15,7 @@ namespace {
 class MachineDefinitionTest : public ::testing::Test
 {
 protected:
-    QString file(const QByteArray &content)
-    {
-        const QString path = dir.filePath("m.machdef");
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        return path;
-    }
+    QString file(const QByteArray &content) { return test::writeFile(dir.filePath("m.machdef"), content); }
 
     // "axis:cfgId" per motor.
     QStringList motors(const QByteArray &content)

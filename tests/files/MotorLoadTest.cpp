@@ -3,6 +3,7 @@
 #include "driver/DriverHost.h"
 #include "support/UiTestHelpers.h"
 #include "unit/SettingsFixture.h"
+#include "support/WriteFile.h"
 
 #include <gtest/gtest.h>
 
@@ -38,11 +39,7 @@ protected:
 
     QString defFile(const QString &name, const QByteArray &content) const
     {
-        const QString path = env.definitionsFolder() + QLatin1Char('/') + name;
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        return path;
+        return test::writeFile(env.definitionsFolder() + QLatin1Char('/') + name, content);
     }
 
     // The texts the window was given for these labels, in order.

@@ -1,6 +1,7 @@
 #include "files/PelmarImport.h"
 
 #include "unit/SettingsFixture.h"
+#include "support/WriteFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,11 +16,7 @@ class PelmarImportTest : public ::testing::Test
 protected:
     QString file(const QByteArray &content, const QString &name = QStringLiteral("stroj.cfg"))
     {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        return path;
+        return test::writeFile(dir.filePath(name), content);
     }
 
     // "control=text" per step.

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/Prompter.h"
 #include "unit/RegisterMap.h"
+#include "support/WriteFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,14 +16,7 @@ namespace {
 class PinDefinitionTest : public ::testing::Test
 {
 protected:
-    QString file(const QByteArray &content, const QString &name = QStringLiteral("p.pindef"))
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        return path;
-    }
+    QString file(const QByteArray &content) { return test::writeFile(dir.filePath("p.pindef"), content); }
 
     // "control=index" per selection, in order.
     static QStringList selections(const UiSteps &steps)

@@ -2,6 +2,7 @@
 
 #include "support/SimUnit.h"
 #include "support/UiTestHelpers.h"
+#include "support/WriteFile.h"
 #include "link/Async.h"
 #include "base/ui/RadioGroup.h"
 #include "driver/DriverRegisters.h"
@@ -39,9 +40,7 @@ protected:
 
     void defFile(const QString &name, const QByteArray &content) const
     {
-        QFile f(env.definitionsFolder() + QLatin1Char('/') + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
+        test::writeFile(env.definitionsFolder() + QLatin1Char('/') + name, content);
     }
     QByteArray defContent(const QString &name) const
     {
