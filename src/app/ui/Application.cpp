@@ -38,17 +38,43 @@ bool Application::notify(QObject *receiver, QEvent *event)
 }
 
 ProgramWindows::ProgramWindows() = default;
-ProgramWindows::~ProgramWindows() = default;
+ProgramWindows::~ProgramWindows()
+{
+    reset();
+}
+
 ProgramWindows::ProgramWindows(ProgramWindows &&) noexcept = default;
-ProgramWindows &ProgramWindows::operator=(ProgramWindows &&) noexcept = default;
+
+ProgramWindows &ProgramWindows::operator=(ProgramWindows &&other) noexcept
+{
+    if (this != &other) {
+        reset();
+        term = std::move(other.term);
+        setup = std::move(other.setup);
+        help = std::move(other.help);
+        search = std::move(other.search);
+    }
+    return *this;
+}
+
+void ProgramWindows::reset()
+{
+    // The dialogs are the main window's children: they go first, or it would delete them too.
+    search.reset();
+    help.reset();
+    setup.reset();
+    term.reset();
+}
 
 ProgramWindows createProgramWindows(const QStringList &arguments)
 {
     ProgramWindows w;
     w.term = std::make_unique<TTermForm>(arguments);
     TTermForm *term = w.term.get();
-    w.setup = std::make_unique<TFormSetup>(term->state(), term, [term] { term->HelpMnuClick(); });
-    w.help = std::make_unique<TFormHelp>();
+    // The dialogs belong to the main window, so that they always open over it, never behind it
+    // or wherever the window manager likes. They go before it (reverse member order).
+    w.setup = std::make_unique<TFormSetup>(term->state(), term, [term] { term->HelpMnuClick(); }, term);
+    w.help = std::make_unique<TFormHelp>(term);
     SearchExchanges exchanges;
     exchanges.setPrefix = [term](const QString &text) {
         if (auto *prefix = term->control<QLineEdit>(QStringLiteral("EditPrefix")))
@@ -59,7 +85,7 @@ ProgramWindows createProgramWindows(const QStringList &arguments)
         return term->engine().ReplyList.value(0);
     };
     exchanges.identifyUnit = [term] { term->IdentifyUnit(); };
-    w.search = std::make_unique<TComSrchDg>(term->state(), *w.setup, std::move(exchanges));
+    w.search = std::make_unique<TComSrchDg>(term->state(), *w.setup, std::move(exchanges), term);
     term->setSetupDialog(w.setup.get());
     term->setHelpWindow(w.help.get());
     term->setSearchDialog(w.search.get());

@@ -36,6 +36,9 @@ struct ProgramWindows
     ProgramWindows(ProgramWindows &&) noexcept;
     ProgramWindows &operator=(ProgramWindows &&) noexcept;
 
+    // Closes every window, the dialogs before the main window that owns them.
+    void reset();
+
     std::unique_ptr<TTermForm> term;
     std::unique_ptr<TFormSetup> setup;
     std::unique_ptr<TFormHelp> help;

@@ -19,6 +19,7 @@
 #include "unit/SettingsFlows.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -632,6 +633,15 @@ void TTermForm::btexitClick()
 
 void TTermForm::PortMnuClick()
 {
+    // A second activation while a dialog is up (from a nested event loop, or with the dialog
+    // behind another window) would make exec() return at once and run an identification with no
+    // dialog: bring forward what is up instead.
+    QWidget *up = m_setup && m_setup->isVisible() ? m_setup.data() : QApplication::activeModalWidget();
+    if (up) {
+        up->raise();
+        up->activateWindow();
+        return;
+    }
     if (m_setup)
         m_setup->exec();
     IdentifyUnit();

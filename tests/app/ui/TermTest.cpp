@@ -870,6 +870,39 @@ TEST_F(ProgramWindowsTest, ThePortMenuShowsTheSetupAndThenIdentifies)
     EXPECT_EQ(w.linkInUse(), &asyncLink());
 }
 
+// The menu activated again while its dialog is up (through the dialog's own event loop, or with
+// the dialog hidden behind another window) must not identify without a dialog: exec() on a
+// dialog already in exec() returns at once.
+TEST_F(ProgramWindowsTest, ThePortMenuNeverIdentifiesWithoutItsDialog)
+{
+    test::SimUnit unit("ZO64MPG");
+    ProgramWindows windows = createProgramWindows({});
+    TTermForm &w = *windows.term;
+    TFormSetup *setup = windows.setup.get();
+    EXPECT_EQ(setup->parentWidget(), &w);
+    w.state().ReplyTimeoutMs = 500;
+    w.state().PortOpen = true;
+    ASSERT_TRUE(AsyncOpen(QStringLiteral("COM1"), 115200, 'n', 1, 8));
+    unit->clearReceivedLines();
+
+    qsizetype sentWhileUp = -1;
+    bool stillUp = false;
+    QTimer::singleShot(0, setup, [&] {
+        for (int click = 0; click < 4; ++click)
+            w.PortMnu->trigger();
+        sentWhileUp = unit->receivedLines().size();
+        stillUp = setup->isVisible();
+        setup->accept();
+    });
+    w.PortMnu->trigger();
+
+    EXPECT_EQ(sentWhileUp, 0);
+    EXPECT_TRUE(stillUp);
+    // One identification, once the dialog was closed.
+    EXPECT_EQ(unit->receivedLines(), (QList<QByteArray>{"!0Q", "!0?"}));
+    EXPECT_TRUE(w.state().UnitIdentified);
+}
+
 TEST_F(ProgramWindowsTest, WithUsbSelectedTheUsbLinkIsInUse)
 {
     ProgramWindows windows = createProgramWindows({});
