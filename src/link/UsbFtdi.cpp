@@ -22,6 +22,15 @@ using Context = std::unique_ptr<ftdi_context, ContextDeleter>;
 constexpr int StringLength = 256;
 constexpr int ReadChunk = 512;
 
+// The product string of a listed device; libftdi1 opens the device for it.
+int productString(ftdi_context *ctx, libusb_device *dev, QString &text)
+{
+    char buffer[StringLength] = {};
+    const int rc = ftdi_usb_get_strings(ctx, dev, nullptr, 0, buffer, StringLength, nullptr, 0);
+    text = rc < 0 ? QString() : QString::fromUtf8(buffer);
+    return rc;
+}
+
 bool deviceGoneCode(int code)
 {
     return code == -666 || code == LIBUSB_ERROR_NO_DEVICE;
@@ -178,10 +187,9 @@ int UsbFtdiBackend::deviceCount(std::uint32_t &count)
     if (const int status = list(listing))
         return status;
     for (libusb_device *dev : listing.devices) {
-        char text[StringLength] = {};
-        const int rc = ftdi_usb_get_strings(listing.ctx.get(), dev, nullptr, 0, text, StringLength, nullptr, 0);
-        m_status.push_back(statusForFtdi(FtdiCall::Strings, rc));
-        m_descriptions.push_back(rc < 0 ? QString() : QString::fromUtf8(text));
+        QString text;
+        m_status.push_back(statusForFtdi(FtdiCall::Strings, productString(listing.ctx.get(), dev, text)));
+        m_descriptions.push_back(text);
     }
     count = static_cast<std::uint32_t>(m_descriptions.size());
     return UsbStatus::Ok;
@@ -204,9 +212,8 @@ int UsbFtdiBackend::open(const QString &description, std::unique_ptr<UsbDevice> 
     if (const int status = list(listing))
         return status;
     for (libusb_device *dev : listing.devices) {
-        char text[StringLength] = {};
-        if (ftdi_usb_get_strings(listing.ctx.get(), dev, nullptr, 0, text, StringLength, nullptr, 0) < 0
-            || QString::fromUtf8(text) != description)
+        QString text;
+        if (productString(listing.ctx.get(), dev, text) < 0 || text != description)
             continue;
         Context ctx(ftdi_new());
         if (!ctx)

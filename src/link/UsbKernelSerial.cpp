@@ -1,7 +1,5 @@
 #include "link/UsbKernelSerial.h"
 
-#include "link/UsbSerialDevice.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -85,29 +83,13 @@ UsbKernelSerialBackend::UsbKernelSerialBackend(QString sysRoot, QString devRoot)
 {
 }
 
-int UsbKernelSerialBackend::deviceCount(std::uint32_t &count)
+QList<UsbNode> UsbKernelSerialBackend::nodes()
 {
     m_listed = listKernelSerialDevices(m_sysRoot, m_devRoot);
-    count = static_cast<std::uint32_t>(m_listed.size());
-    return UsbStatus::Ok;
-}
-
-int UsbKernelSerialBackend::description(std::uint32_t index, QString &text)
-{
-    if (index >= static_cast<std::uint32_t>(m_listed.size()))
-        return UsbStatus::DeviceNotFound;
-    text = m_listed[static_cast<int>(index)].description;
-    return UsbStatus::Ok;
-}
-
-int UsbKernelSerialBackend::open(const QString &description, std::unique_ptr<UsbDevice> &device)
-{
-    device.reset();
-    for (const KernelSerialDevice &d : listKernelSerialDevices(m_sysRoot, m_devRoot)) {
-        if (d.description == description)
-            return UsbSerialDevice::open(d.node, device);
-    }
-    return UsbStatus::DeviceNotFound;
+    QList<UsbNode> nodes;
+    for (const KernelSerialDevice &d : m_listed)
+        nodes.append({d.description, d.node});
+    return nodes;
 }
 
 } // namespace kemrul

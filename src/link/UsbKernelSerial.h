@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/UsbBackend.h"
+#include "link/UsbSerialDevice.h"
 
 #include <QList>
 #include <QString>
@@ -24,16 +24,16 @@ QList<KernelSerialDevice> listKernelSerialDevices(const QString &sysRoot = QStri
                                                   const QString &devRoot = QStringLiteral("/dev"));
 
 // FTDI bridges bound to the kernel's serial driver, opened through their terminal nodes.
-class UsbKernelSerialBackend : public UsbBackend
+class UsbKernelSerialBackend : public UsbNodeBackend
 {
 public:
     explicit UsbKernelSerialBackend(QString sysRoot = QStringLiteral("/sys"), QString devRoot = QStringLiteral("/dev"));
 
-    int deviceCount(std::uint32_t &count) override;
-    int description(std::uint32_t index, QString &text) override;
-    int open(const QString &description, std::unique_ptr<UsbDevice> &device) override;
-
+    // The devices of the last listing, with their USB bus and address.
     const QList<KernelSerialDevice> &listed() const { return m_listed; }
+
+protected:
+    QList<UsbNode> nodes() override;
 
 private:
     QString m_sysRoot;

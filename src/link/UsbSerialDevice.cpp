@@ -31,6 +31,31 @@ int statusForSerialError(QSerialPort::SerialPortError error)
     return row ? row->status : UsbStatus::IoError;
 }
 
+int UsbNodeBackend::deviceCount(std::uint32_t &count)
+{
+    m_listed = nodes();
+    count = static_cast<std::uint32_t>(m_listed.size());
+    return UsbStatus::Ok;
+}
+
+int UsbNodeBackend::description(std::uint32_t index, QString &text)
+{
+    if (index >= static_cast<std::uint32_t>(m_listed.size()))
+        return UsbStatus::DeviceNotFound;
+    text = m_listed[static_cast<int>(index)].description;
+    return UsbStatus::Ok;
+}
+
+int UsbNodeBackend::open(const QString &description, std::unique_ptr<UsbDevice> &device)
+{
+    device.reset();
+    for (const UsbNode &node : nodes()) {
+        if (node.description == description)
+            return UsbSerialDevice::open(node.path, device);
+    }
+    return UsbStatus::DeviceNotFound;
+}
+
 int UsbSerialDevice::open(const QString &path, std::unique_ptr<UsbDevice> &device)
 {
     device.reset();

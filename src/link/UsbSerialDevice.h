@@ -2,7 +2,9 @@
 
 #include "link/UsbBackend.h"
 
+#include <QList>
 #include <QSerialPort>
+#include <QString>
 #include <array>
 #include <memory>
 
@@ -63,6 +65,29 @@ private:
     std::unique_ptr<QSerialPort> m_port;
     std::uint32_t m_writeTimeoutMs = 0;
     bool m_gone = false;
+};
+
+// A bridge reached through a serial device node.
+struct UsbNode
+{
+    QString description;
+    QString path; // empty: nothing to open; opening it finds no device
+};
+
+// Backends whose devices are serial nodes: descriptions by index from the last listing, open by
+// description from a fresh one.
+class UsbNodeBackend : public UsbBackend
+{
+public:
+    int deviceCount(std::uint32_t &count) override;
+    int description(std::uint32_t index, QString &text) override;
+    int open(const QString &description, std::unique_ptr<UsbDevice> &device) override;
+
+protected:
+    virtual QList<UsbNode> nodes() = 0;
+
+private:
+    QList<UsbNode> m_listed;
 };
 
 } // namespace kemrul

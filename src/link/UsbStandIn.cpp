@@ -1,21 +1,10 @@
 #include "link/UsbStandIn.h"
 
-#include "link/UsbSerialDevice.h"
-
 namespace kemrul {
 
-namespace {
-
-QList<StandInDevice> devicesInEnvironment()
+QList<UsbNode> parseStandInDevices(const QString &text)
 {
-    return parseStandInDevices(qEnvironmentVariable(UsbStandInVariable));
-}
-
-} // namespace
-
-QList<StandInDevice> parseStandInDevices(const QString &text)
-{
-    QList<StandInDevice> devices;
+    QList<UsbNode> devices;
     for (const QString &entry : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const int at = entry.lastIndexOf(QLatin1Char('='));
         if (at < 0)
@@ -26,29 +15,9 @@ QList<StandInDevice> parseStandInDevices(const QString &text)
     return devices;
 }
 
-int UsbStandInBackend::deviceCount(std::uint32_t &count)
+QList<UsbNode> UsbStandInBackend::nodes()
 {
-    m_listed = devicesInEnvironment();
-    count = static_cast<std::uint32_t>(m_listed.size());
-    return UsbStatus::Ok;
-}
-
-int UsbStandInBackend::description(std::uint32_t index, QString &text)
-{
-    if (index >= static_cast<std::uint32_t>(m_listed.size()))
-        return UsbStatus::DeviceNotFound;
-    text = m_listed[static_cast<int>(index)].description;
-    return UsbStatus::Ok;
-}
-
-int UsbStandInBackend::open(const QString &description, std::unique_ptr<UsbDevice> &device)
-{
-    device.reset();
-    for (const StandInDevice &d : devicesInEnvironment()) {
-        if (d.description == description)
-            return UsbSerialDevice::open(d.path, device);
-    }
-    return UsbStatus::DeviceNotFound;
+    return parseStandInDevices(qEnvironmentVariable(UsbStandInVariable));
 }
 
 } // namespace kemrul

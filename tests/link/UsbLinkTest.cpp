@@ -8,6 +8,7 @@
 #include "protocol/Transaction.h"
 #include "support/FakeUsb.h"
 #include "support/RawPty.h"
+#include "support/ScopedEnv.h"
 #include "sim/PtyHost.h"
 
 #include <QDir>
@@ -22,28 +23,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// Puts a value into an environment variable for the life of the object.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QByteArray &value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
+using test::ScopedEnv;
 
 // ---- texts and tables -------------------------------------------------------------------
 
@@ -159,7 +139,7 @@ TEST_F(UsbLayer, StandInReplacesTheOtherBackendsAndKeepsItsOrder)
     EXPECT_EQ(d, QStringLiteral("čeština ONDRIX USB-232"));
     EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("GetFTDeviceDescription - Device Not Found....")});
 
-    ScopedEnv none(UsbStandInVariable, QByteArray());
+    ScopedEnv none(UsbStandInVariable, QByteArray("")); // set, and empty: no device
     EXPECT_EQ(GetFTDeviceCount(count), 0);
     EXPECT_EQ(count, 0u);
 }
