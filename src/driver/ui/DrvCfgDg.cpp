@@ -410,8 +410,8 @@ void TDrvCfgDialog::ShowDriverConfig(int axis)
             box->setChecked(value != 0);
         else if (auto *combo = qobject_cast<QComboBox *>(w))
             combo->setCurrentIndex(value >= 0 && value < combo->count() ? value : -1);
-        else if (auto *edit = qobject_cast<QLineEdit *>(w))
-            edit->setText(QString::number(value));
+        else if (auto *edit = qobject_cast<QLineEdit *>(w); edit && edit->text() != QString::number(value))
+            edit->setText(QString::number(value)); // the same text again would only move the caret
     }
     for (const DriverRegisterRow &reg : driverRegisterRows()) {
         const std::uint32_t image = config.image(reg.id);

@@ -110,12 +110,21 @@ TEST_F(DriverTerminalPageTest, NoAnswerGivesFailWhileTheWindowGoesOnWithItsEvent
     QTest::keyClicks(dialog->TermSend, "mzir12");
     QTest::keyClick(dialog->TermSend, Qt::Key_Return);
 
-    // Events posted during the wait are handled before the answer is known.
+    // Events posted during the wait are handled before the answer is known; a line typed
+    // meanwhile goes out once the first has its answer.
     bool handledWhileWaiting = false;
-    QTimer::singleShot(50, dialog.get(), [&] { handledWhileWaiting = dialog->terminalSending(); });
+    QTimer::singleShot(50, dialog.get(), [&] {
+        handledWhileWaiting = dialog->terminalSending();
+        QTest::keyClicks(dialog->TermSend, "mxir01");
+        QTest::keyClick(dialog->TermSend, Qt::Key_Return);
+    });
     ASSERT_TRUE(answered.wait(5000));
     EXPECT_TRUE(handledWhileWaiting);
     EXPECT_EQ(answered.front().front().toString(), "FAIL: !0MZIR12");
+    ASSERT_TRUE(answered.size() > 1 || answered.wait(5000));
+    EXPECT_EQ(answered.at(1).front().toString(), "0,00000001"); // GSTAT after power-on: reset
+    EXPECT_EQ(dialog->TermSend->toPlainText(), "mzir12\nmxir01\n");
+    EXPECT_EQ(dialog->TermRec->toPlainText(), "FAIL: !0MZIR12\n0,00000001");
     EXPECT_FALSE(driverMarks().busy);
 }
 

@@ -108,6 +108,7 @@ TEST_F(DriverDialogTest, EveryChangeGoesIntoTheRecordAndTheRegisterTextsAtOnce)
         {0, TCoolThrsPage, "EditTCoolThrs", "", DriverField::TCoolThrs, 7, 7, "14", "00000007"},
         {0, TCoolThrsPage, "EditTCoolThrs", "x", DriverField::TCoolThrs, 7, 7, "14", "00000007"},
         {0, TCoolThrsPage, "EditTCoolThrs", "1e9", DriverField::TCoolThrs, 7, 7, "14", "00000007"},
+        {0, TCoolThrsPage, "EditTCoolThrs", "-0", DriverField::TCoolThrs, 7, 0, "14", "00000000"},
         {0, TCoolThrsPage, "EditTCoolThrs", QString(300, '9'), DriverField::TCoolThrs, 7, 7, "14", "00000007"},
         {0, "0x13 (TPWMTHRS)", "Edittpmwthrs", "500", DriverField::TPwmThrs, 0, 500, "13", "000001F4"},
         {0, "0x15 (THIGH)", "EditTHigh", "65536", DriverField::THigh, 0, 65536, "15", "00010000"},
