@@ -513,34 +513,64 @@ QStringList BuildWriteList(const ControlSnapshot &controls, RunState &state)
     return list;
 }
 
+namespace {
+
+QString normalisedWholeNumber(const WholeNumberBounds &edit, const QString &text)
+{
+    const WholeNumber number = ParseWholeNumber(text);
+    if (number.value > edit.upper)
+        return QString::number(edit.upper);
+    if (number.value < edit.lower)
+        return QString::number(edit.lower);
+    return number.whole ? text : QString::number(number.value);
+}
+
+bool normalisedGear(const QString &text, bool showMessage, QString &result)
+{
+    long double value = 0;
+    if (!EvalNumberText(text.trimmed(), SignPositive, showMessage, value))
+        return false;
+    // NaN fails every comparison: it ends at the lower bound.
+    if (!(value >= kGearLower))
+        value = kGearLower;
+    else if (value > kGearUpper)
+        value = kGearUpper;
+    result = FormatFixed6(value).trimmed();
+    return true;
+}
+
+} // namespace
+
+bool NormalisedEditText(const QString &edit, const QString &text, QString &result)
+{
+    for (const auto &bounds : kWholeNumberEdits) {
+        if (edit == QLatin1String(bounds.edit)) {
+            result = normalisedWholeNumber(bounds, text);
+            return true;
+        }
+    }
+    for (const char *gear : kGearEdits) {
+        if (edit == QLatin1String(gear))
+            return normalisedGear(text, false, result);
+    }
+    return false;
+}
+
 UiSteps NormaliseSettings(const ControlSnapshot &controls)
 {
     UiSteps steps;
     for (const auto &edit : kWholeNumberEdits) {
         const QString name = QString::fromLatin1(edit.edit);
         const QString text = controls.textOf(name);
-        const WholeNumber number = ParseWholeNumber(text);
-        QString result = number.whole ? text : QString::number(number.value);
-        if (number.value > edit.upper)
-            result = QString::number(edit.upper);
-        else if (number.value < edit.lower)
-            result = QString::number(edit.lower);
+        const QString result = normalisedWholeNumber(edit, text);
         if (result != text)
             steps.push_back(UiStep::setText(name, result));
     }
     for (const char *gear : kGearEdits) {
         const QString name = QString::fromLatin1(gear);
         const QString text = controls.textOf(name);
-        long double value = 0;
-        if (!EvalNumberText(text.trimmed(), SignPositive, true, value))
-            continue;
-        // NaN fails every comparison: it ends at the lower bound.
-        if (!(value >= kGearLower))
-            value = kGearLower;
-        else if (value > kGearUpper)
-            value = kGearUpper;
-        const QString result = FormatFixed6(value).trimmed();
-        if (result != text)
+        QString result;
+        if (normalisedGear(text, true, result) && result != text)
             steps.push_back(UiStep::setText(name, result));
     }
     return steps;

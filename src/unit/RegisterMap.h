@@ -112,4 +112,8 @@ QString InputGridFault(const ControlSnapshot &controls);
 // text after the "Špatné číslo: " message.
 UiSteps NormaliseSettings(const ControlSnapshot &controls);
 
+// What NormaliseSettings makes of one numeric edit's text, without any message. False when the
+// edit is not one it clamps, or for a gear text that is no valid number.
+bool NormalisedEditText(const QString &edit, const QString &text, QString &result);
+
 } // namespace kemrul

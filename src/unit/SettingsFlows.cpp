@@ -6,6 +6,8 @@
 #include "protocol/Transaction.h"
 #include "unit/ReadDecoder.h"
 #include "unit/RegisterMap.h"
+#include "unit/SettingsBackup.h"
+#include "unit/SettingsFile.h"
 #include "unit/UnitWindow.h"
 
 #include <algorithm>
@@ -209,10 +211,17 @@ void ReadSettings(UnitWindow &window)
     if (window.activePageIndex() == kInputsPage)
         window.setPollTimerEnabled(false);
 
+    TransactionEngine &engine = window.engine();
+    const QStringList identification = engine.ReplyList;
     state.CurrentOperation = QStringLiteral("read");
     WriteActivityLog(QStringLiteral("[QDX READ]"));
-    TransactionEngine &engine = window.engine();
     engine.RunTransaction();
+    const bool complete = engine.ReplyList.size() == engine.CommandList.size();
+    // Only a complete read is a picture of the unit worth going back to.
+    auto keepRead = [&] {
+        if (std::optional<SettingsFile> *kept = window.lastReadSettings(); kept && complete)
+            *kept = SettingsFromControls(window.snapshot(), state, identification.value(0), identification.value(1));
+    };
 
     ReadDecode decoded;
     try {
@@ -234,11 +243,13 @@ void ReadSettings(UnitWindow &window)
             state.CurrentOperation = QStringLiteral("stav");
         } else {
             state.CurrentOperation.clear();
+            keepRead();
             return;
         }
     }
 
     window.apply(NormaliseSettings(window.snapshot()));
+    keepRead();
 
     if (state.ModelFlags.has(ModelFamily::DU76)) {
         for (int axis = 0; axis < 4; ++axis)
@@ -250,21 +261,22 @@ void ReadSettings(UnitWindow &window)
         state.CurrentOperation.clear();
 }
 
-void SaveSettings(UnitWindow &window)
+SaveOutcome SaveSettings(UnitWindow &window, bool showOutcome)
 {
+    SaveOutcome outcome;
     RunState &state = window.state();
     window.apply(NormaliseSettings(window.snapshot()));
     if (!state.PortOpen) {
         WriteActivityLog(QStringLiteral("[QDX SAVE]:no com open"));
         message(kNoPort);
-        return;
+        return outcome;
     }
     window.IdentifyUnit();
     if (!state.UnitIdentified) {
         WriteActivityLog(QStringLiteral("[QDX SAVE]:com not OK"));
         message(QStringLiteral("Jednotka nekomunikuje"));
         message(QStringLiteral("Neuloženo"));
-        return;
+        return outcome;
     }
     // The input table's bytes are written only with an MPG; a cell that is not one bit would
     // shift its neighbours in the byte without a word.
@@ -274,10 +286,14 @@ void SaveSettings(UnitWindow &window)
             WriteActivityLog(QStringLiteral("[QDX SAVE]:bad input table cell"));
             message(fault);
             message(QStringLiteral("Neuloženo"));
-            return;
+            return outcome;
         }
     }
     WriteActivityLog(QStringLiteral("[QDX SAVE]"));
+    if (!KeepBackupBeforeSave(window)) {
+        message(QStringLiteral("Neuloženo"));
+        return outcome;
+    }
     const bool inputsPage = window.activePageIndex() == kInputsPage;
     if (inputsPage)
         window.setPollTimerEnabled(false);
@@ -286,18 +302,23 @@ void SaveSettings(UnitWindow &window)
     TransactionEngine &engine = window.engine();
     engine.RunTransaction();
     logExchanges(engine);
+    outcome.sent = true;
+    outcome.unconfirmed = UnconfirmedCommands(engine);
 
     // A transfer cut short by a missing reply is not a save, whatever its first reply said.
     const bool complete = !engine.CommandList.isEmpty() && engine.ReplyList.size() == engine.CommandList.size();
-    if (!complete)
-        message(QStringLiteral("Neuloženo"));
-    else if (engine.ReplyList.first().startsWith(QLatin1Char('0')))
-        message(QStringLiteral("Uložení proběhlo v pořádku"));
+    if (showOutcome) {
+        if (!complete)
+            message(QStringLiteral("Neuloženo"));
+        else if (engine.ReplyList.first().startsWith(QLatin1Char('0')))
+            message(QStringLiteral("Uložení proběhlo v pořádku"));
+    }
 
     if (inputsPage && state.HasMpg) {
         window.setPollTimerEnabled(true);
         state.CurrentOperation = QStringLiteral("stav");
     }
+    return outcome;
 }
 
 void RestartUnit(UnitWindow &window)

@@ -14,9 +14,18 @@ class UnitWindow;
 // restore the input poll, normalise, and on a unit with integrated drivers reload them.
 void ReadSettings(UnitWindow &window);
 
+// What a save got done: whether the write transaction ran, and the commands of it the unit
+// did not confirm (none after a complete, accepted save).
+struct SaveOutcome
+{
+    bool sent = false;
+    QStringList unconfirmed;
+};
+
 // "Uložit do QDX" (BtnSend1): normalise, identify, refuse an input-table cell that is not one
-// bit, write every setting into the unit.
-void SaveSettings(UnitWindow &window);
+// bit, keep the last read as a backup, write every setting into the unit. `showOutcome` false
+// leaves the report of a save that ran to the caller.
+SaveOutcome SaveSettings(UnitWindow &window, bool showOutcome = true);
 
 // "Restart QDX" (reset).
 void RestartUnit(UnitWindow &window);

@@ -3,9 +3,12 @@
 #include "base/RunState.h"
 #include "unit/UiSteps.h"
 
+#include <optional>
+
 namespace kemrul {
 
 class TransactionEngine;
+struct SettingsFile;
 
 // What the read, save, restart and factory-value flows need of the main window. The window
 // implements it; tests implement it over plain data.
@@ -28,6 +31,9 @@ public:
     // Units with integrated drivers; these arrive with the driver work.
     virtual void ReloadDriverAxis(int axis) { (void)axis; }
     virtual void UpdateDriverLabels() {}
+    // The settings the last complete read brought from the unit, kept for the backup written
+    // before each save; null for a window that keeps none.
+    virtual std::optional<SettingsFile> *lastReadSettings() { return nullptr; }
 };
 
 } // namespace kemrul

@@ -10,6 +10,7 @@
 #include "protocol/Transaction.h"
 #include "support/FakeLink.h"
 #include "unit/RegisterMap.h"
+#include "unit/SettingsFile.h"
 #include "unit/SettingsFlows.h"
 #include "unit/UnitWindow.h"
 
@@ -146,6 +147,48 @@ inline ControlSnapshot windowDefaults()
     return c;
 }
 
+// Every stored setting away from the window's defaults.
+inline UiSteps distinctiveSettings()
+{
+    UiSteps s;
+    const std::pair<const char *, int> items[] = {
+        {"OUT1", 7},          {"OUT2", 8},          {"OUT3", 5},          {"PWM", 1},           {"DIRXpolarity", 1},
+        {"DIRZpolarity", 1},  {"CLKXpolarity", 1},  {"CLKZpolarity", 1},  {"CLKApolarity", 1},  {"MpgUsage", 2},
+        {"StartNum", 3},      {"AxisLink", 2},      {"CboxPWMfreq", 9},   {"RbtnSpindlePolarity", 1},
+        {"RbtnSpindlePWMPolarity", 1},
+    };
+    for (const auto &[name, item] : items)
+        s.push_back(UiStep::selectItem(name, item));
+    s.push_back(UiStep::setChecked("RadioPolarityInverze", true));
+    s.push_back(UiStep::setText("BreakDelay", "37"));
+    const std::pair<const char *, const char *> texts[] = {
+        {"LoLimitX", "-5"},       {"LoLimitY", "-100"},        {"LoLimitZ", "-10000"},       {"HiLimitX", "350"},
+        {"HiLimitY", "7"},        {"HiLimitZ", "10000"},       {"GearX", "2.500000"},        {"GearY", "100.000000"},
+        {"GearZ", "9999.000000"}, {"MpgAcc", "500"},           {"MpgMaxSpeed", "1999"},      {"TimeOver", "250"},
+        {"DefSpinSpeed", "1000"}, {"RefSpeedX", "5"},          {"RefSpeedY", "100"},         {"RefSpeedZ", "2"},
+    };
+    for (const auto &[name, text] : texts)
+        s.push_back(UiStep::setText(name, text));
+    const QString enabled = "1011001101";
+    const QString polarity = "0110110010";
+    for (int row = 1; row <= 10; ++row) {
+        s.push_back(UiStep::setCell("StrGridVstupy", row, 4, enabled.mid(row - 1, 1)));
+        s.push_back(UiStep::setCell("StrGridVstupy", row, 3, polarity.mid(row - 1, 1)));
+    }
+    int output = 0;
+    int input = 0;
+    for (int i = 0; i < storedParameterCount(); ++i) {
+        const StoredParameter &row = storedParameters()[i];
+        const QString combo = QString::fromLatin1(row.control ? row.control : "");
+        if (row.encoding == ParamEncoding::InputPin)
+            s.push_back(UiStep::selectItem(combo, input++ % 5 + 1));
+        else if (row.encoding == ParamEncoding::OutputPin || row.encoding == ParamEncoding::PolarisedPin
+                 || row.encoding == ParamEncoding::PolarisedAxisPin)
+            s.push_back(UiStep::selectItem(combo, output++ % 12 + 1));
+    }
+    return s;
+}
+
 // Reads the activity log back without time stamps and run marks.
 inline QStringList logLines(const QString &path)
 {
@@ -180,6 +223,7 @@ public:
     void setPollTimerEnabled(bool on) override { timer << on; }
     void ReloadDriverAxis(int axis) override { calls << QStringLiteral("ReloadDriverAxis%1").arg(axis); }
     void UpdateDriverLabels() override { calls << QStringLiteral("UpdateDriverLabels"); }
+    std::optional<SettingsFile> *lastReadSettings() override { return keepsLastRead ? &lastRead : nullptr; }
 
     void IdentifyUnit() override
     {
@@ -222,6 +266,8 @@ public:
     QStringList calls;
     int identifications = 0;
     int brakeLastAccepted = 0;
+    bool keepsLastRead = false; // off: most tests must not leave backups behind
+    std::optional<SettingsFile> lastRead;
 
 private:
     void applyOne(const UiStep &s)

@@ -1,0 +1,289 @@
+#include "unit/SettingsBackup.h"
+
+#include "base/ActivityLog.h"
+#include "base/AppPaths.h"
+#include "base/Error.h"
+#include "base/Prompter.h"
+#include "protocol/Transaction.h"
+#include "unit/ControlStore.h"
+#include "unit/ReadDecoder.h"
+#include "unit/RegisterMap.h"
+#include "unit/SettingsFlows.h"
+#include "unit/UnitWindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace kemrul {
+
+namespace {
+
+constexpr int kInputsPage = 1;
+// A message box lists this many unconfirmed commands or differences; the rest are counted.
+constexpr int kListedLines = 20;
+
+const QString kFilter = QStringLiteral("Nastavení jednotky (*.kset)|*.kset");
+const QString kNoPort = QStringLiteral("Není otevřen žádný port");
+const QString kNoUnit = QStringLiteral("Jednotka nekomunikuje nebo není podporována");
+
+void message(const QString &text)
+{
+    prompter().message(MessageKind::Plain, text);
+}
+
+void logExchanges(const TransactionEngine &engine)
+{
+    for (int i = 0; i < engine.ReplyList.size(); ++i)
+        WriteActivityLog(engine.CommandList.value(i) + QStringLiteral(" = ") + engine.ReplyList[i]);
+}
+
+QString listed(const QStringList &lines)
+{
+    QString text = QStringList(lines.mid(0, kListedLines)).join(QLatin1Char('\n'));
+    if (lines.size() > kListedLines)
+        text += QStringLiteral("\n… a dalších %1").arg(lines.size() - kListedLines);
+    return text;
+}
+
+// Characters of a unit ID that may stand in a file name on every platform.
+QString fileNamePart(const QString &text)
+{
+    static const QRegularExpression other(QStringLiteral("[^A-Za-z0-9_-]"));
+    QString part = text.left(16);
+    part.replace(other, QStringLiteral("_"));
+    return part.isEmpty() ? QStringLiteral("bezID") : part;
+}
+
+// The input poll stops for an exchange on the inputs page and starts again after it, as the
+// read and the save do it.
+class PollPause
+{
+public:
+    explicit PollPause(UnitWindow &window) : m_window(window), m_inputsPage(window.activePageIndex() == kInputsPage)
+    {
+        if (m_inputsPage)
+            m_window.setPollTimerEnabled(false);
+    }
+    ~PollPause()
+    {
+        RunState &state = m_window.state();
+        if (m_inputsPage && state.HasMpg) {
+            m_window.setPollTimerEnabled(true);
+            state.CurrentOperation = QStringLiteral("stav");
+        }
+    }
+    PollPause(const PollPause &) = delete;
+    PollPause &operator=(const PollPause &) = delete;
+
+private:
+    UnitWindow &m_window;
+    bool m_inputsPage;
+};
+
+// Identifies the unit for a backup or restore; false (told and logged) when there is none.
+bool identified(UnitWindow &window, const QString &tag)
+{
+    RunState &state = window.state();
+    if (!state.PortOpen) {
+        WriteActivityLog(tag + QStringLiteral(":no com open"));
+        message(kNoPort);
+        return false;
+    }
+    window.IdentifyUnit();
+    if (!state.UnitIdentified) {
+        WriteActivityLog(tag + QStringLiteral(":com not OK"));
+        message(kNoUnit);
+        return false;
+    }
+    return true;
+}
+
+QString withSuffix(const QString &path)
+{
+    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".kset") : path;
+}
+
+} // namespace
+
+bool ReadSettingsIntoStore(TransactionEngine &engine, RunState &state, ControlStore &store)
+{
+    state.CurrentOperation = QStringLiteral("read");
+    engine.RunTransaction();
+    const bool complete = engine.ReplyList.size() == engine.CommandList.size();
+    RunState decodeState = state;
+    const ReadDecode decoded = DecodeRead(engine.ReplyList, store.controls(), decodeState);
+    store.apply(decoded.steps);
+    if (decoded.endedEarly)
+        return false;
+    // The numeric edits exist only with an MPG, and only a complete read fills all of them; an
+    // edit never filled is no value to correct.
+    if (complete && state.HasMpg)
+        store.apply(NormaliseSettings(store.controls()));
+    state.CurrentOperation.clear();
+    return complete;
+}
+
+QStringList UnconfirmedCommands(const TransactionEngine &engine)
+{
+    QStringList out;
+    for (int i = 0; i < engine.CommandList.size(); ++i) {
+        if (i >= engine.ReplyList.size() || !engine.ReplyList[i].startsWith(QLatin1Char('0')))
+            out << engine.CommandList[i];
+    }
+    return out;
+}
+
+QString BackupsFolder()
+{
+    return paths::definitionsFolder() + QStringLiteral("/backups");
+}
+
+QString WriteAutomaticBackup(const SettingsFile &settings, const QString &folder, const QDateTime &now)
+{
+    if (!QDir().mkpath(folder))
+        throw Error(QStringLiteral("Nelze vytvořit složku záloh: %1").arg(QDir::toNativeSeparators(folder)));
+    const QString stem = QStringLiteral("%1/%2-%3-%4").arg(folder, settings.model, fileNamePart(settings.id),
+                                                           now.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    QString path = stem + QStringLiteral(".kset");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QStringLiteral("%1-%2.kset").arg(stem).arg(n);
+    SettingsFile file = settings;
+    file.created = now.toUTC().toString(Qt::ISODate);
+    WriteSettingsFile(path, file);
+
+    QFileInfoList backups = QDir(folder).entryInfoList({QStringLiteral("*.kset")}, QDir::Files);
+    std::sort(backups.begin(), backups.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        const QDateTime ta = a.lastModified();
+        const QDateTime tb = b.lastModified();
+        return ta != tb ? ta > tb : a.fileName() > b.fileName();
+    });
+    for (int i = KeptBackups; i < backups.size(); ++i) {
+        if (backups[i].absoluteFilePath() != QFileInfo(path).absoluteFilePath())
+            QFile::remove(backups[i].absoluteFilePath());
+    }
+    return path;
+}
+
+bool KeepBackupBeforeSave(UnitWindow &window)
+{
+    const std::optional<SettingsFile> *kept = window.lastReadSettings();
+    if (!kept || !*kept)
+        return true;
+    try {
+        const QString path = WriteAutomaticBackup(**kept, BackupsFolder(), QDateTime::currentDateTime());
+        WriteActivityLog(QStringLiteral("[QDX BACKUP]:") + QDir::toNativeSeparators(path));
+        return true;
+    } catch (const Error &e) {
+        WriteActivityLog(QStringLiteral("[QDX BACKUP]:not written"));
+        return prompter().ask(QStringLiteral("Zálohu nastavení přečtených z jednotky nelze zapsat:\n%1\n\n"
+                                             "Uložit do jednotky i bez zálohy?")
+                                  .arg(e.text()));
+    }
+}
+
+void BackupUnitSettings(UnitWindow &window)
+{
+    const QString tag = QStringLiteral("[QDX BACKUP]");
+    if (!identified(window, tag))
+        return;
+    TransactionEngine &engine = window.engine();
+    const QStringList identification = engine.ReplyList;
+    QDir().mkpath(BackupsFolder());
+    const QString chosen = prompter().saveFileName(QStringLiteral("Zálohovat nastavení jednotky"), kFilter, BackupsFolder());
+    if (chosen.isEmpty())
+        return;
+    const QString path = withSuffix(chosen);
+
+    RunState &state = window.state();
+    RunState scratch = state;
+    ControlStore store(scratch);
+    bool complete = false;
+    {
+        const PollPause pause(window);
+        WriteActivityLog(tag);
+        complete = ReadSettingsIntoStore(engine, state, store);
+        logExchanges(engine);
+    }
+    if (!complete) {
+        message(QStringLiteral("Záloha nevznikla: jednotka neodpověděla na všechny příkazy čtení."));
+        return;
+    }
+    const SettingsFile file = SettingsFromControls(store.controls(), state, identification.value(0), identification.value(1));
+    WriteSettingsFile(path, file);
+    if (std::optional<SettingsFile> *kept = window.lastReadSettings())
+        *kept = file;
+    WriteActivityLog(tag + QStringLiteral(":") + QDir::toNativeSeparators(path));
+    message(QStringLiteral("Nastavení jednotky uloženo do souboru %1").arg(QDir::toNativeSeparators(path)));
+}
+
+void RestoreUnitSettings(UnitWindow &window)
+{
+    const QString tag = QStringLiteral("[QDX RESTORE]");
+    RunState &state = window.state();
+    if (!state.PortOpen) {
+        WriteActivityLog(tag + QStringLiteral(":no com open"));
+        message(kNoPort);
+        return;
+    }
+    const QString path = prompter().openFileName(QStringLiteral("Obnovit nastavení jednotky"), kFilter, BackupsFolder());
+    if (path.isEmpty())
+        return;
+    SettingsFile file;
+    try {
+        file = ReadSettingsFile(path);
+    } catch (const Error &e) {
+        WriteActivityLog(tag + QStringLiteral(":file rejected ") + QDir::toNativeSeparators(path));
+        message(e.text());
+        return;
+    }
+    if (!identified(window, tag))
+        return;
+    try {
+        CheckSettingsFitUnit(file, state, window.engine().ReplyList.value(1));
+    } catch (const Error &e) {
+        WriteActivityLog(tag + QStringLiteral(":other model"));
+        message(e.text());
+        return;
+    }
+
+    WriteActivityLog(tag + QStringLiteral(":") + QDir::toNativeSeparators(path));
+    window.apply(StepsOfSettings(file, state));
+    const SaveOutcome saved = SaveSettings(window, false);
+    if (!saved.sent)
+        return;
+    if (!saved.unconfirmed.isEmpty()) {
+        WriteActivityLog(tag + QStringLiteral(":not confirmed ") + saved.unconfirmed.join(QLatin1Char(' ')));
+        message(QStringLiteral("Obnovení nedokončeno. Jednotka nepotvrdila tyto příkazy:\n%1").arg(listed(saved.unconfirmed)));
+        return;
+    }
+
+    RunState scratch = state;
+    ControlStore unit(scratch);
+    bool complete = false;
+    {
+        const PollPause pause(window);
+        WriteActivityLog(QStringLiteral("[QDX VERIFY]"));
+        complete = ReadSettingsIntoStore(window.engine(), state, unit);
+        logExchanges(window.engine());
+    }
+    if (!complete) {
+        message(QStringLiteral("Nastavení zapsáno, ale ověření se nezdařilo: jednotka neodpověděla na všechny příkazy čtení."));
+        return;
+    }
+    const std::vector<SettingDifference> differences = SettingsDifferences(file, unit.controls(), state);
+    if (differences.empty()) {
+        WriteActivityLog(QStringLiteral("[QDX VERIFY]:OK"));
+        message(QStringLiteral("Nastavení obnoveno a ověřeno"));
+        return;
+    }
+    QStringList lines;
+    for (const SettingDifference &d : differences)
+        lines << QStringLiteral("%1: jednotka \"%2\", soubor \"%3\"").arg(d.key, d.unitValue, d.fileValue);
+    WriteActivityLog(QStringLiteral("[QDX VERIFY]:%1 differences").arg(differences.size()));
+    message(QStringLiteral("Jednotka po obnovení drží jiné hodnoty než soubor:\n%1").arg(listed(lines)));
+}
+
+} // namespace kemrul
