@@ -23,11 +23,17 @@ public:
 
     // The read list depends only on the flags the identification left in the state.
     QStringList readList() override { return BuildReadList(m_state); }
-    // Never asked: "write" is refused before a link is opened (see needsSettingsFile).
-    QStringList writeList() override { return {}; }
+    // Built from the controls a settings file filled (restore); empty without them.
+    QStringList writeList() override
+    {
+        if (!m_controls)
+            return {};
+        RunState state = m_state;
+        return BuildWriteList(*m_controls, state);
+    }
+    void setWriteControls(const ControlSnapshot *controls) { m_controls = controls; }
 
-    // The write list is built from parameter values, and the command line has no source for
-    // them until settings can be loaded from a file.
+    // The write list is built from parameter values: only a settings file gives them (restore).
     static bool needsSettingsFile(const QString &word) { return word == QLatin1String("write"); }
 
     // The read list follows from the model, so the unit has to say what it is first.
@@ -37,6 +43,7 @@ private:
     QString m_prefix;
     Link *m_link;
     const RunState &m_state;
+    const ControlSnapshot *m_controls = nullptr;
 };
 
 } // namespace kemrul::ctl

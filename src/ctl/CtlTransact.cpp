@@ -27,7 +27,7 @@ int runTransact(const Invocation &call)
     const QString word = call.args[0];
 
     if (CtlHost::needsSettingsFile(word)) {
-        printTo(stderr, QStringLiteral("kemrulctl: transact %1 needs a settings file to write from; not available yet\n")
+        printTo(stderr, QStringLiteral("kemrulctl: transact %1 needs settings to write; use: kemrulctl restore FILE\n")
                             .arg(word));
         return UsageError;
     }

@@ -13,6 +13,9 @@ QString transactWords();
 int runTransact(const Invocation &);
 int runSearch(const Invocation &);
 int runDriver(const Invocation &);
+int runBackup(const Invocation &);
+int runRestore(const Invocation &);
+int runDiff(const Invocation &);
 } // namespace kemrul::ctl
 
 namespace {
@@ -35,6 +38,16 @@ const Command kCommands[] = {
      "in the unit (CfgId and ten registers), with --to-driver also writes the ten registers into the driver; each "
      "exchange is printed. Driver commands always go to address 0 (\"!0M\"); --timeout sets every reply's time.",
      runDriver},
+    {"backup", "backup FILE",
+     "Identifies the unit, reads its settings and writes them into the settings file FILE (*.kset).", runBackup},
+    {"restore", "restore FILE [--verify]",
+     "Identifies the unit and writes the settings of FILE into it; a file of another model is refused (exit 2). "
+     "With --verify the unit is read back and every setting that differs is listed (exit 1).",
+     runRestore},
+    {"diff", "diff FILE",
+     "Identifies the unit, reads its settings and lists every one that differs from FILE as "
+     "'NAME: unit \"...\" file \"...\"'; exit 0 when none does, 1 when some do.",
+     runDiff},
 };
 
 const Command *findCommand(const QString &name)
@@ -79,7 +92,8 @@ int main(int argc, char **argv)
                                            QStringLiteral("MS"), QStringLiteral("50"));
     const QCommandLineOption toDriverOption(QStringLiteral("to-driver"),
                                             QStringLiteral("driver store: also write the registers into the driver."));
-    parser.addOptions({portOption, baudOption, prefixOption, timeoutOption, toDriverOption});
+    const QCommandLineOption verifyOption(QStringLiteral("verify"), QStringLiteral("restore: read the unit back and compare."));
+    parser.addOptions({portOption, baudOption, prefixOption, timeoutOption, toDriverOption, verifyOption});
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("COMMAND"), QStringLiteral("One of the commands above."));

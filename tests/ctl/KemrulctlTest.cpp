@@ -254,7 +254,7 @@ TEST(Kemrulctl, WriteIsRefusedWithAMessage)
     const CtlRun r = kemrulctl({"--port", unit.link(), "--timeout", "500", "transact", "write"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.out.isEmpty());
-    EXPECT_TRUE(r.err.contains(QStringLiteral("transact write needs a settings file to write from; not available yet")))
+    EXPECT_TRUE(r.err.contains(QStringLiteral("transact write needs settings to write; use: kemrulctl restore FILE")))
         << r.err.toStdString();
 }
 

@@ -5,6 +5,7 @@
 #include "app/LastPort.h"
 #include "base/Prompter.h"
 #include "app/ui/ControlAccess.h"
+#include "app/ui/SettingsFileMenu.h"
 #include "app/ui/Help.h"
 #include "app/ui/MainPages.h"
 #include "app/ui/TermFiles.h"
@@ -212,6 +213,7 @@ void TTermForm::buildWindow()
     PortMnu->setObjectName(QStringLiteral("PortMnu"));
     HelpMnu = menuBar()->addAction(QStringLiteral("Help"));
     HelpMnu->setObjectName(QStringLiteral("HelpMnu"));
+    ui::addSettingsFileMenu(*this, PortMnu);
 
     Tim = new QTimer(this);
     Tim->setObjectName(QStringLiteral("Tim"));

@@ -3,12 +3,14 @@
 #include "base/RunState.h"
 #include "driver/DriverHost.h"
 #include "protocol/Transaction.h"
+#include "unit/SettingsFile.h"
 #include "unit/UnitWindow.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 class QAction;
 class QDialog;
@@ -62,6 +64,7 @@ public:
     int activePageIndex() override;
     void setPollTimerEnabled(bool on) override;
     void UpdateDriverLabels() override;
+    std::optional<SettingsFile> *lastReadSettings() override { return &m_lastRead; }
 
     // TransactionHost
     QString commandPrefix() override;
@@ -147,6 +150,7 @@ private:
     void setStartUpBusy(bool busy);
 
     QStringList m_arguments;
+    std::optional<SettingsFile> m_lastRead; // for the backup before each save
     RunState m_state;
     TransactionEngine m_engine;
     QPointer<TFormSetup> m_setup;

@@ -1,0 +1,197 @@
+// kemrulctl backup | restore | diff: settings files against a unit, with the window's own
+// encodings (the read decoder into a control store, the write list built from it).
+#include "base/Error.h"
+#include "ctl/Ctl.h"
+#include "ctl/CtlHost.h"
+#include "link/Async.h"
+#include "unit/ControlStore.h"
+#include "unit/RegisterMap.h"
+#include "unit/SettingsBackup.h"
+#include "unit/SettingsFile.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+namespace kemrul::ctl {
+
+namespace {
+
+// An identified unit on an open port, for one command.
+struct Session
+{
+    explicit Session(const Options &options) : host(options.prefix, &asyncLink(), state), engine(state, host) {}
+
+    RunState state;
+    CtlHost host;
+    TransactionEngine engine;
+    QStringList identification; // replies to "Q" and "?"
+};
+
+bool oneFileArgument(const Invocation &call, const char *synopsis, int &exitCode)
+{
+    if (call.args.size() == 1 && !call.args[0].isEmpty())
+        return true;
+    exitCode = usageError(call, QStringLiteral("expected: %1").arg(QLatin1String(synopsis)));
+    return false;
+}
+
+bool identify(Session &s, const Options &options)
+{
+    if (!identifyUnit(s.engine, s.state, options, false))
+        return false;
+    s.identification = s.engine.ReplyList;
+    return true;
+}
+
+// A file that is wrong in any way, or meant for another unit, is refused before anything is sent.
+bool refused(const Error &e)
+{
+    printTo(stderr, QStringLiteral("kemrulctl: %1\n").arg(e.text()));
+    return true;
+}
+
+// Reads the unit into `store`; false (told on stderr) when a reply was missing.
+bool readUnit(Session &s, const Options &options, ControlStore &store)
+{
+    if (ReadSettingsIntoStore(s.engine, s.state, store))
+        return true;
+    printExchanges(s.engine, options.port, options.timeoutMs);
+    printTo(stderr, QStringLiteral("kemrulctl: the read of the settings was not complete\n"));
+    return false;
+}
+
+QString unitName(const Session &s)
+{
+    return UnitName(s.state, s.identification.value(1).mid(2));
+}
+
+} // namespace
+
+int runBackup(const Invocation &call)
+{
+    int exitCode = UsageError;
+    if (!oneFileArgument(call, "backup FILE", exitCode))
+        return exitCode;
+    const QString path = call.args[0];
+
+    Session s(call.options);
+    if (!openSerialPort(call.options, s.state))
+        return NoReply;
+    const PortCloser closer;
+    if (!identify(s, call.options))
+        return NoReply;
+    RunState scratch = s.state;
+    ControlStore store(scratch);
+    if (!readUnit(s, call.options, store))
+        return NoReply;
+
+    const SettingsFile file = SettingsFromControls(store.controls(), s.state, s.identification.value(0), s.identification.value(1));
+    WriteSettingsFile(path, file);
+    printTo(stdout, QStringLiteral("backup: %1 (%2, ID %3, %4 settings)\n")
+                        .arg(path, unitName(s), file.id)
+                        .arg(file.settings.size()));
+    return Answered;
+}
+
+int runRestore(const Invocation &call)
+{
+    int exitCode = UsageError;
+    if (!oneFileArgument(call, "restore FILE [--verify]", exitCode))
+        return exitCode;
+    const QString path = call.args[0];
+    SettingsFile file;
+    try {
+        file = ReadSettingsFile(path);
+    } catch (const Error &e) {
+        refused(e);
+        return UsageError;
+    }
+
+    Session s(call.options);
+    if (!openSerialPort(call.options, s.state))
+        return NoReply;
+    const PortCloser closer;
+    if (!identify(s, call.options))
+        return NoReply;
+    try {
+        CheckSettingsFitUnit(file, s.state, s.identification.value(1));
+    } catch (const Error &e) {
+        refused(e);
+        return UsageError;
+    }
+
+    // The file's values go into the controls as a read puts them there; the write list is
+    // built from those controls, as the window's save builds it.
+    RunState scratch = s.state;
+    ControlStore controls(scratch);
+    controls.apply(StepsOfSettings(file, s.state));
+    controls.apply(NormaliseSettings(controls.controls()));
+    s.state.BrakeDelayValue = scratch.BrakeDelayValue;
+    s.host.setWriteControls(&controls.controls());
+
+    s.state.CurrentOperation = QStringLiteral("write");
+    s.engine.RunTransaction();
+    const QStringList unconfirmed = UnconfirmedCommands(s.engine);
+    if (!unconfirmed.isEmpty()) {
+        printExchanges(s.engine, call.options.port, call.options.timeoutMs);
+        printTo(stderr, QStringLiteral("kemrulctl: the unit did not confirm %1 of %2 commands: %3\n")
+                            .arg(unconfirmed.size())
+                            .arg(s.engine.CommandList.size())
+                            .arg(unconfirmed.join(QLatin1Char(' '))));
+        return NoReply;
+    }
+    printTo(stdout, QStringLiteral("restored: %1 into %2, ID %3 (%4 commands confirmed)\n")
+                        .arg(path, unitName(s), s.identification.value(0).mid(2))
+                        .arg(s.engine.CommandList.size()));
+    if (!call.parser.isSet(QStringLiteral("verify")))
+        return Answered;
+
+    RunState readState = s.state;
+    ControlStore unit(readState);
+    if (!readUnit(s, call.options, unit))
+        return NoReply;
+    const QStringList differences = DifferenceLines(SettingsDifferences(file, unit.controls(), s.state));
+    for (const QString &line : differences)
+        printTo(stdout, line + QLatin1Char('\n'));
+    if (!differences.isEmpty())
+        return NoReply;
+    printTo(stdout, QStringLiteral("verified: the unit holds every setting of the file\n"));
+    return Answered;
+}
+
+int runDiff(const Invocation &call)
+{
+    int exitCode = UsageError;
+    if (!oneFileArgument(call, "diff FILE", exitCode))
+        return exitCode;
+    SettingsFile file;
+    try {
+        file = ReadSettingsFile(call.args[0]);
+    } catch (const Error &e) {
+        refused(e);
+        return UsageError;
+    }
+
+    Session s(call.options);
+    if (!openSerialPort(call.options, s.state))
+        return NoReply;
+    const PortCloser closer;
+    if (!identify(s, call.options))
+        return NoReply;
+    try {
+        CheckSettingsFitUnit(file, s.state, s.identification.value(1));
+    } catch (const Error &e) {
+        refused(e);
+        return UsageError;
+    }
+    RunState scratch = s.state;
+    ControlStore unit(scratch);
+    if (!readUnit(s, call.options, unit))
+        return NoReply;
+    const QStringList differences = DifferenceLines(SettingsDifferences(file, unit.controls(), s.state));
+    for (const QString &line : differences)
+        printTo(stdout, line + QLatin1Char('\n'));
+    return differences.isEmpty() ? Answered : NoReply;
+}
+
+} // namespace kemrul::ctl

@@ -1,0 +1,145 @@
+// kemrulctl backup, restore and diff end to end: separate processes, the simulated unit on a
+// pseudo-terminal with its store in a file, so the stores of two units can be compared byte by byte.
+
+#include "sim/UnitSim.h"
+#include "support/CtlRun.h"
+#include "support/UnitProcess.h"
+#include "unit/ControlStore.h"
+#include "unit/SettingsFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kemrul;
+using namespace kemrul::test;
+
+namespace {
+
+// The identity the simulated unit answers for each fake model (after "0,").
+QString identityOf(const FakeModel &model)
+{
+    return QLatin1String(model.identity).mid(2);
+}
+
+// A store file of the model holding every setting away from the factory values, written by the
+// simulated unit's own firmware from the window's write list.
+void writeDistinctiveStore(const FakeModel &model, const QString &path)
+{
+    RunState state = stateOf(QLatin1String(model.name));
+    ControlStore controls(state, windowDefaults());
+    controls.apply(distinctiveSettings());
+    sim::UnitConfig config;
+    config.identity = identityOf(model).toLatin1();
+    config.storePath = path;
+    sim::UnitSim unit(config);
+    for (const QString &command : BuildWriteList(controls.controls(), state))
+        ASSERT_EQ(unit.handleLine("!0" + command.toLatin1()), QByteArray("0,")) << command.toStdString();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList onPort(const UnitProcess &unit, const QStringList &args)
+{
+    return QStringList{"--port", unit.link(), "--timeout", "500"} + args;
+}
+
+} // namespace
+
+TEST(KemrulctlSettings, BackupOfOneUnitRestoredIntoAFreshOneGivesTheSameStoreForEveryModel)
+{
+    for (const FakeModel &model : kFakeModels) {
+        SCOPED_TRACE(model.name);
+        QTemporaryDir dir;
+        const QString storeA = dir.filePath("a.store");
+        const QString storeB = dir.filePath("b.store");
+        const QString file = dir.filePath("a.kset");
+        writeDistinctiveStore(model, storeA);
+        {
+            UnitProcess a({"--store", storeA, "--id", "11112222"}, identityOf(model));
+            ASSERT_TRUE(a.ready());
+            const CtlRun r = kemrulctl(onPort(a, {"backup", file}));
+            ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+            EXPECT_TRUE(r.out.value(0).startsWith("backup: " + file)) << r.out.join('\n').toStdString();
+        }
+        UnitProcess b({"--store", storeB, "--id", "33334444"}, identityOf(model));
+        ASSERT_TRUE(b.ready());
+        const CtlRun diffBefore = kemrulctl(onPort(b, {"diff", file}));
+        EXPECT_EQ(diffBefore.exitCode, 1) << "a fresh unit differs from the backup";
+        EXPECT_FALSE(diffBefore.out.isEmpty());
+
+        const CtlRun restore = kemrulctl(onPort(b, {"restore", file, "--verify"}));
+        ASSERT_EQ(restore.exitCode, 0) << restore.err.toStdString() << restore.out.join('\n').toStdString();
+        EXPECT_EQ(restore.out.value(1), "verified: the unit holds every setting of the file");
+
+        const CtlRun diffAfter = kemrulctl(onPort(b, {"diff", file}));
+        EXPECT_EQ(diffAfter.exitCode, 0) << diffAfter.out.join('\n').toStdString();
+        EXPECT_TRUE(diffAfter.out.isEmpty());
+        EXPECT_EQ(fileBytes(storeB).left(256), fileBytes(storeA).left(256));
+    }
+}
+
+TEST(KemrulctlSettings, AFileOfAnotherModelIsRefusedWithExitTwoAndNothingWritten)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("du76.kset");
+    {
+        UnitProcess du76({}, QStringLiteral("DU76"));
+        ASSERT_TRUE(du76.ready());
+        ASSERT_EQ(kemrulctl(onPort(du76, {"backup", file})).exitCode, 0);
+    }
+    const QString store = dir.filePath("zo64.store");
+    UnitProcess zo64({"--store", store}, QStringLiteral("ZO64"));
+    ASSERT_TRUE(zo64.ready());
+    for (const char *command : {"restore", "diff"}) {
+        SCOPED_TRACE(command);
+        const CtlRun r = kemrulctl(onPort(zo64, {command, file}));
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains("patří jednotce DU76, připojena je jednotka ZO64")) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(store)) << "the unit's store was never changed";
+
+    QFile broken(dir.filePath("broken.kset"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray("\x7f" "ELF\x02\x01\x01", 7));
+    broken.close();
+    const CtlRun r = kemrulctl(onPort(zo64, {"restore", broken.fileName()}));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("broken.kset, řádek 1:")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(store));
+}
+
+TEST(KemrulctlSettings, AUnitThatStopsHalfWayIsToldAndDiffShowsWhatItHolds)
+{
+    QTemporaryDir dir;
+    const FakeModel &model = fakeModel("ZO64MPG");
+    const QString storeA = dir.filePath("a.store");
+    const QString file = dir.filePath("a.kset");
+    writeDistinctiveStore(model, storeA);
+    {
+        UnitProcess a({"--store", storeA}, identityOf(model));
+        ASSERT_TRUE(a.ready());
+        ASSERT_EQ(kemrulctl(onPort(a, {"backup", file})).exitCode, 0);
+    }
+    const QByteArray backup = fileBytes(file);
+
+    UnitProcess b({"--silent", "EFW30*"}, identityOf(model));
+    ASSERT_TRUE(b.ready());
+    const CtlRun restore = kemrulctl(onPort(b, {"restore", file, "--verify"}));
+    EXPECT_EQ(restore.exitCode, 1);
+    EXPECT_TRUE(restore.err.contains("the unit did not confirm 15 of 29 commands: EFW30,2.500000 EFW34,100.000000"))
+        << restore.err.toStdString();
+    EXPECT_EQ(fileBytes(file), backup);
+
+    // The settings before the silent command arrived; from there on the unit keeps its own.
+    const CtlRun diff = kemrulctl(onPort(b, {"diff", file}));
+    EXPECT_EQ(diff.exitCode, 1);
+    EXPECT_FALSE(diff.out.join('\n').contains("OUT1:")) << diff.out.join('\n').toStdString();
+    EXPECT_FALSE(diff.out.join('\n').contains("HiLimitZ:"));
+    EXPECT_TRUE(diff.out.contains("GearX: unit \"350.000000\" file \"2.500000\"")) << diff.out.join('\n').toStdString();
+}
