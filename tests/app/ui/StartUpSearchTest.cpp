@@ -101,6 +101,10 @@ TEST_F(StartUpSearch, NothingFoundLeavesNoLinkOpenAndThePortDialogReadyToOpen)
     EXPECT_EQ(prefix(), QStringLiteral("!0")); // not the last address tried: see below
     EXPECT_FALSE(asyncLink().isOpen());
     EXPECT_EQ(windows.search->ProgressSearch->value(), 448);
+    // The last attempt as shown: the seventh speed reads 921600 while the link ran at 921000.
+    EXPECT_EQ(windows.search->LabCom->text(), QStringLiteral("COM8"));
+    EXPECT_EQ(windows.search->LabBaud->text(), QStringLiteral("921600"));
+    EXPECT_EQ(windows.search->lABaDRESS->text(), QStringLiteral("7"));
     EXPECT_EQ(env.lastPort(), QByteArray("PORT=COM1\r\nBAUD=115200\r\n")); // not rewritten
 
     // A unit plugged in later is reached from the port dialog.
