@@ -256,7 +256,10 @@ void TTermForm::connectDebugPage()
         if (!button)
             continue;
         const Model model = b.model;
-        connect(button, &QAbstractButton::clicked, this, [this, model] { apply(ApplyModelProfile(model, m_state)); });
+        connect(button, &QAbstractButton::clicked, this, [this, model] {
+            apply(ApplyModelProfile(model, m_state));
+            ui::captionUnitPictures(PanelUnitImg, ui::modelCaption(model, false));
+        });
     }
 }
 
@@ -514,6 +517,9 @@ void TTermForm::IdentifyUnit()
         m_state.CurrentOperation = QStringLiteral("check");
         m_engine.RunTransaction();
         apply(identifyFromReplies(m_engine.ReplyList, m_state));
+        // An unknown identity keeps the profile, and so the caption, it had.
+        if (const std::optional<Model> model = modelFromIdentity(m_engine.ReplyList.value(1)); model && m_state.UnitIdentified)
+            ui::captionUnitPictures(PanelUnitImg, ui::modelCaption(*model, m_state.HasMpg));
     }
     apply(identityDisplay(m_engine.ReplyList, m_state));
 }

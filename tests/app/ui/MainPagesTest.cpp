@@ -122,7 +122,7 @@ TEST(MainPages, EveryNamedControlExistsWithItsKind)
           "ShMpgGear", "ShMpgLim", "ShMpgVref", "ShMpguse", "ShMpgSteps", "ShMpgType", "ShMpgSpeed", "ShPinOsy",
           "ShPinIn", "ShPinOut"}},
         {"QWidget", {"PanelUnitImg"}},
-        {"QLabel", {"img64", "img66", "img74", "img76a", "img76b", "img84", "img94", "img104", "Img124"}},
+        {"QWidget", {"img64", "img66", "img74", "img76a", "img76b", "img84", "img94", "img104", "Img124"}},
     };
     MainWindowPages w;
     for (const Expect &e : table) {
@@ -269,10 +269,10 @@ TEST(MainPages, InitialSelectionsEnablingAndTexts)
     EXPECT_TRUE(w.find("ShPolSpin")->isAncestorOf(w.find("RbtnSpindlePWMPolarity")));
 
     for (const char *picture : {"img64", "img76b", "Img124"}) {
-        auto *label = w.as<QLabel>(picture);
-        EXPECT_TRUE(label->isHidden()) << picture;
-        EXPECT_FALSE(label->pixmap().isNull()) << picture;
-        EXPECT_EQ(label->parentWidget(), w.find("PanelUnitImg"));
+        QWidget *drawing = w.find(picture);
+        EXPECT_TRUE(drawing->isHidden()) << picture;
+        EXPECT_EQ(drawing->size(), w.find("PanelUnitImg")->size()) << picture;
+        EXPECT_EQ(drawing->parentWidget(), w.find("PanelUnitImg"));
     }
 }
 
@@ -407,22 +407,32 @@ TEST(RadioGroup, ItemTextsAndColumns)
     EXPECT_GT(group.button(1)->y(), group.button(0)->y());
 }
 
-// A picture two models share must not name only one of them: a DO114 showed "ZO64".
-TEST(UnitPictures, EachPictureNamesEveryModelThatShowsIt)
+// The caption names the model identified, never another model that shares its picture.
+TEST(UnitPictures, TheCaptionNamesTheIdentifiedModel)
 {
     const struct
     {
-        const char *picture;
+        kemrul::Model model;
+        bool hasMpg;
         const char *caption;
     } cases[] = {
-        {"img64", "ZO64 DO114"}, {"img66", "ZI66"},   {"img74", "RI74"},     {"img76a", "DU76"}, {"img76b", ""},
-        {"img84", "KT84"},       {"img94", "DI94"},   {"img104", "DA104"},   {"Img124", "ZA124 KT134"},
+        {kemrul::Model::ZO64, true, "ZO64MPG"}, {kemrul::Model::ZO64, false, "ZO64"},
+        {kemrul::Model::DO114, true, "DO114"},  {kemrul::Model::KT134, false, "KT134"},
+        {kemrul::Model::DA104, false, "DA104"}, {kemrul::Model::DI94, true, "DI94MPG"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(kemrul::ui::pictureCaption(u(c.picture)), u(c.caption)) << c.picture;
-    for (const kemrul::ModelInfo &info : kemrul::ModelTable)
-        EXPECT_TRUE(kemrul::ui::pictureCaption(u(info.picture)).split(' ').contains(u(info.identifier)))
-            << info.identifier;
+        EXPECT_EQ(kemrul::ui::modelCaption(c.model, c.hasMpg), u(c.caption)) << c.caption;
+
+    // Every picture the model table names is drawn, and takes the caption.
+    QWidget root;
+    QWidget *panel = kemrul::ui::buildUnitPicturePanel(&root);
+    kemrul::ui::captionUnitPictures(panel, QStringLiteral("RI74MPG"));
+    for (const kemrul::ModelInfo &info : kemrul::ModelTable) {
+        auto *picture = panel->findChild<QWidget *>(u(info.picture));
+        ASSERT_NE(picture, nullptr) << info.picture;
+        EXPECT_EQ(picture->toolTip(), QStringLiteral("RI74MPG"));
+        EXPECT_FALSE(picture->grab().isNull());
+    }
 }
 
 } // namespace

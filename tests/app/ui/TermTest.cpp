@@ -443,6 +443,9 @@ TEST_F(TermTest, IdentificationAdaptsTheWindowToEveryModel)
         EXPECT_EQ(w.EditVerKt->text(), QLatin1String(c.identity));
         for (const char *picture : pictures)
             EXPECT_EQ(!w.control(QLatin1String(picture))->isHidden(), qstrcmp(picture, c.picture) == 0) << picture;
+        // Captioned with the model identified ("DO114 V2" shows DO114, never the ZO64 it shares with).
+        const QString caption = w.control(QLatin1String(c.picture))->toolTip();
+        EXPECT_TRUE(QLatin1String(c.identity).startsWith(caption) || caption == QStringLiteral("KT134")) << caption.toStdString();
         EXPECT_EQ(pageVisible("TabSheetVstupy"), c.inputsPage);
         EXPECT_EQ(pageVisible("TabSheetMpg"), c.mpgPage);
         EXPECT_EQ(pageVisible("TabSheetPin"), c.pinPage);
