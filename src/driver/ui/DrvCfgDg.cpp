@@ -38,6 +38,7 @@ namespace kemrul {
 namespace {
 
 constexpr int StatusIntervalMs = 100;
+const QString DefinitionOpenTitle = QStringLiteral("Načíst nastavení");
 constexpr int RegisterPageCount = DriverRegisterCount;
 
 struct SideButton
@@ -442,17 +443,8 @@ void TDrvCfgDialog::runTransfer(const std::function<void()> &transfer)
 {
     // The transfer may open a box whose event loop would run the poll's next step between
     // two of the transfer's commands; the flag holds the poll back until it is done.
-    const bool outer = !m_inTransfer;
-    m_inTransfer = true;
-    try {
-        transfer();
-    } catch (...) {
-        if (outer)
-            m_inTransfer = false;
-        throw;
-    }
-    if (outer)
-        m_inTransfer = false;
+    ScopedMark inTransfer(m_inTransfer);
+    transfer();
 }
 
 void TDrvCfgDialog::SitBtnSaveToDrvClick()
@@ -486,7 +478,7 @@ void TDrvCfgDialog::BitBtnSaveFileClick()
 
 void TDrvCfgDialog::BitBtnLoadFromFileClick()
 {
-    const QString chosen = prompter().openFileName(DriverDefinitionSaveTitle, DriverDefinitionFilter,
+    const QString chosen = prompter().openFileName(DefinitionOpenTitle, DriverDefinitionFilter,
                                                    paths::definitionsFolder());
     if (chosen.isEmpty())
         return;

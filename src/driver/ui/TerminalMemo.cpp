@@ -20,8 +20,9 @@ void TerminalMemo::keyPressEvent(QKeyEvent *event)
         kind = Key::Enter;
     else if (key == Qt::Key_Backspace)
         kind = Key::Backspace;
-    else if (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        kind = Key::Character;
+    else if (event->matches(QKeySequence::Paste)
+             || (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))))
+        kind = Key::Character; // a paste types too, and is cut to the room the line has left
 
     if (kind && keyFilter && keyFilter(*kind)) {
         event->accept();

@@ -23,10 +23,9 @@ public:
     KeyFilter keyFilter;
     RoomLeft roomLeft;
 
-    void insertFromMimeData(const QMimeData *source) override;
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
 };
 
 } // namespace kemrul::ui

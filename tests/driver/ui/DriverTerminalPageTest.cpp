@@ -2,7 +2,8 @@
 
 #include "driver/ui/TerminalMemo.h"
 
-#include <QMimeData>
+#include <QApplication>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -91,13 +92,15 @@ TEST_F(DriverTerminalPageTest, ALineHoldsAtMost33CharactersAndBackspaceNeedsOne)
     QTest::keyClicks(dialog->TermSend, "bc");
     EXPECT_EQ(dialog->TermSend->toPlainText(), QString(32, 'a') + "b");
 
-    // A paste keeps one line and only what fits.
-    dialog->TermSend->clear();
-    QMimeData pasted;
-    pasted.setText(QString(10000, 'x') + "\nmore");
-    dialog->TermSend->insertFromMimeData(&pasted);
-    EXPECT_EQ(dialog->TermSend->toPlainText(), QString(33, 'x'));
+    // A paste keeps one line and only what fits, and holds the line like a typed key.
+    QTest::keyClick(dialog->TermSend, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !driverMarks().busy; }, 10000));
+    QApplication::clipboard()->setText(QString(10000, 'x') + "\nmore");
+    QTest::keyClick(dialog->TermSend, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(linesOf(dialog->TermSend).back(), QString(33, 'x'));
     EXPECT_TRUE(driverMarks().busy);
+    QTest::keyClick(dialog->TermSend, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(linesOf(dialog->TermSend).back(), QString(33, 'x'));
 }
 
 TEST_F(DriverTerminalPageTest, NoAnswerGivesFailWhileTheWindowGoesOnWithItsEvents)
