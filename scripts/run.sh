@@ -6,10 +6,21 @@
 # with "search" it sits on COM3 at 57600 with address 2, so the start-up search has to find it.
 # Everything lives in demo/: the application folder (log, def/lastport naming COM1 at 115200, or
 # USB with "usb"), the unit's device link and store.
-# Without a display the window is drawn off screen into demo/kemrulconfig.png.
+# Without a display the window is drawn off screen into demo/kemrulconfig.png, and each page
+# into demo/screens/MODEL-<page>.png.
+#   scripts/run.sh screenshots    draws every page of a ZO64MPG and of a DA104 that way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+
+if [ "${1:-}" = screenshots ]; then
+  rm -f demo/screens/*.png
+  for shown in ZO64MPG DA104; do
+    env -u DISPLAY -u WAYLAND_DISPLAY "$0" "$shown"
+  done
+  ls demo/screens
+  exit 0
+fi
 
 model=${1:-ZO64MPG}
 if [ $# -gt 0 ]; then shift; fi
@@ -57,8 +68,9 @@ case $mode in
   search) export KEMRUL_COM3="$link"; export KEMRUL_USB_DEVICES= ;;
 esac
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  QT_QPA_PLATFORM=offscreen "$build/src/kemrulconfig" "$@" --screenshot "$demo/kemrulconfig.png"
-  echo "run: no display; the main window is in $demo/kemrulconfig.png"
+  QT_QPA_PLATFORM=offscreen "$build/src/kemrulconfig" "$@" --screenshot "$demo/kemrulconfig.png" \
+    --pages "$demo/screens/$model"
+  echo "run: no display; the main window is in $demo/kemrulconfig.png, its pages in $demo/screens/"
 else
   "$build/src/kemrulconfig" "$@"
 fi

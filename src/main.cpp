@@ -3,6 +3,7 @@
 #include "base/Prompter.h"
 #include "app/ui/Application.h"
 #include "base/ui/QtPrompter.h"
+#include "app/ui/PageScreenshots.h"
 #include "app/ui/Term.h"
 #include "driver/ui/DriverScreenshot.h"
 #include "driver/ui/DrvCfgDg.h"
@@ -17,7 +18,8 @@ int main(int argc, char **argv)
     // Arguments: an optional first "debug", then optionally "--screenshot PATH", which grabs the
     // main window to a picture once the start-up sequence has run and ends the program. With
     // "--driver-page CAPTION" (and "--driver-def FILE" to load into axis X first) the picture is
-    // of the driver dialog on that page instead.
+    // of the driver dialog on that page instead. With "--pages PREFIX" every visible page of the
+    // main window is saved as well, as PREFIX-<page>.png.
     const QStringList arguments = app.arguments().mid(1);
     QString screenshot;
     const auto option = [&arguments](const char *name) {
@@ -32,6 +34,7 @@ int main(int argc, char **argv)
         }
     }
     const QString driverPage = option("--driver-page");
+    const QString pagesPrefix = option("--pages");
 
     kemrul::ActivityLog log(kemrul::paths::activityLogPath());
     kemrul::setActivityLog(&log);
@@ -60,7 +63,9 @@ int main(int argc, char **argv)
                                          });
                 return;
             }
-            const bool saved = term.grab().save(screenshot, "PNG");
+            bool saved = term.grab().save(screenshot, "PNG");
+            if (!pagesPrefix.isEmpty())
+                saved = !kemrul::grabEveryPage(term, pagesPrefix).isEmpty() && saved;
             if (!saved)
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(screenshot));
             app.exit(saved ? 0 : 1);

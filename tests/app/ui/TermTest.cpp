@@ -811,6 +811,23 @@ TEST_F(TermTest, TwoRunsOfTheProgramAppendToOneLog)
     EXPECT_EQ(env.lastPort(), QByteArray("PORT=COM1\r\nBAUD=115200\r\n"));
 }
 
+// "--pages": one picture per page the identified model shows, none of a hidden page.
+TEST_F(TermTest, TheProgramDrawsEveryVisiblePage)
+{
+    test::SimUnit unit("ZO64MPG");
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    const QString prefix = env.home() + QStringLiteral("/screens/ZO64MPG");
+    program.start(QStringLiteral(KEMRUL_CONFIG_PATH),
+                  {QStringLiteral("--screenshot"), env.home() + QStringLiteral("/shot.png"), QStringLiteral("--pages"), prefix});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    const QStringList written = QDir(env.home() + QStringLiteral("/screens")).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(written, (QStringList{"ZO64MPG-Mpg.png", "ZO64MPG-Vstupy.png", "ZO64MPG-Vystupy.png"}));
+}
+
 // Off screen nobody can close a message box: a start-up that has something to tell the operator
 // must still take its picture and end.
 TEST_F(TermTest, TheScreenshotRunNeverWaitsForAMessageBox)

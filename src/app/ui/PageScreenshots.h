@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kemrul {
+
+class TTermForm;
+
+// Shows each visible page of the main window in turn and saves the window as
+// `prefix` + "-" + page name + ".png" (TabSheetMpg gives "-Mpg"); the page shown before comes
+// back. Returns the files written; a file that cannot be written is left out.
+QStringList grabEveryPage(TTermForm &window, const QString &prefix);
+
+} // namespace kemrul
