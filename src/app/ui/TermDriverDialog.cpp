@@ -3,6 +3,7 @@
 
 #include "app/ui/Term.h"
 
+#include "driver/DriverDefinition.h"
 #include "driver/DriverRegisters.h"
 #include "driver/ui/DrvCfgDg.h"
 
@@ -18,8 +19,12 @@ void TTermForm::setDriverDialog(TDrvCfgDialog *dialog)
         if (!button)
             continue;
         connect(button, &QPushButton::clicked, this, [this, axis] {
-            if (m_driverDialog)
-                m_driverDialog->execForAxis(axis);
+            if (!m_driverDialog)
+                return;
+            m_driverDialog->execForAxis(axis);
+            // The dialog changed the record in place; the page's summary and motor name follow it.
+            UpdateDriverLabels();
+            ShowMotorName(*this, axis);
         });
     }
 }
