@@ -109,7 +109,11 @@ int runDriver(const Invocation &call)
 
     DriverAxisConfig &config = driverConfig(axis);
     if (store) {
-        ReadDriverDefinition(call.args[2], config);
+        QStringList ignored;
+        ReadDriverDefinition(call.args[2], config, &ignored);
+        if (!ignored.isEmpty())
+            printTo(stderr, QStringLiteral("kemrulctl: %1: ignored %2 (out of range or malformed); those fields stay 0\n")
+                                .arg(call.args[2], ignored.join(QStringLiteral(", "))));
         PackDriverRegisters(config);
     }
 

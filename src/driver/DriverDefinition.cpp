@@ -193,7 +193,7 @@ void WriteDriverDefinition(const QString &fileName, const DriverAxisConfig &conf
     WriteActivityLog(QStringLiteral("Driver Config Write (") + fileName + QLatin1Char(')'));
 }
 
-void ReadDriverDefinition(const QString &fileName, DriverAxisConfig &config)
+void ReadDriverDefinition(const QString &fileName, DriverAxisConfig &config, QStringList *ignoredKeys)
 {
     if (!QFileInfo::exists(fileName))
         return;
@@ -243,6 +243,8 @@ void ReadDriverDefinition(const QString &fileName, DriverAxisConfig &config)
     }, ShortTextLength);
     if (!read)
         throw Error(QStringLiteral("Nelze číst soubor: ") + nativePath(fileName));
+    if (ignoredKeys)
+        *ignoredKeys = ignored;
     if (!ignored.isEmpty())
         WriteActivityLog(QStringLiteral("Driver def: ignored ") + ignored.join(QStringLiteral(", ")));
 }

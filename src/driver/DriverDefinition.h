@@ -3,6 +3,7 @@
 #include "driver/DriverRegisters.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 // Driver (motor) definition files "*.motdef": one axis's configuration as key=value lines.
@@ -28,8 +29,8 @@ void WriteDriverDefinition(const QString &fileName, const DriverAxisConfig &conf
 // of a key wins, missing keys keep their fields. Values outside a field's range and malformed
 // "BinReg" lines are ignored and named in one activity-log line. A missing file changes nothing;
 // a file that cannot be read is an Error. The images are the "BinReg" lines; callers that want
-// the fields to decide pack afterwards.
-void ReadDriverDefinition(const QString &fileName, DriverAxisConfig &config);
+// the fields to decide pack afterwards. `ignoredKeys`, when given, receives the ignored keys too.
+void ReadDriverDefinition(const QString &fileName, DriverAxisConfig &config, QStringList *ignoredKeys = nullptr);
 
 // The name the save dialog's choice is written to: ".motdef" appended unless the name holds it.
 QString DriverDefinitionSaveName(const QString &chosen);

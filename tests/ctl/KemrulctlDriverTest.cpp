@@ -64,8 +64,9 @@ TEST_F(KemrulctlDriver, StoreToUnitAndDriverThenReadBack)
 TEST_F(KemrulctlDriver, WithoutToDriverOnlyTheUnitIsWritten)
 {
     kemrul::test::SimUnit unit("DU76");
-    const CtlRun store = driverCommand(unit, {"store", "A", motdef(Motor)});
+    const CtlRun store = driverCommand(unit, {"store", "A", motdef(Motor + "SGT=200\r\n")});
     EXPECT_EQ(store.exitCode, 0);
+    EXPECT_TRUE(store.err.contains("ignored SGT")) << store.err.toStdString();
     EXPECT_EQ(store.out.size(), 11);
     unit->withUnit([](kemrul::sim::UnitSim &u) {
         EXPECT_EQ(u.storedDriverRegister(3, 0x10), 0x0006140Au);
