@@ -81,7 +81,8 @@ void printRecord(const DriverAxisConfig &config)
     }
 }
 
-// The unit's reply time-out for writes; exchanges keep their short one unless --timeout is given.
+// The unit's reply time-out for writes; the reads of an exchange keep their short one unless
+// --timeout is given.
 void applyTimeouts(const Invocation &call, DriverHost &host)
 {
     host.storeTimeoutMs = call.options.timeoutMs;

@@ -22,8 +22,10 @@ public:
     // Caption of the axis's motor label on the main window's drivers page.
     virtual void showMotorName(int axis, const QString &name) { (void)axis; (void)name; }
 
-    // Reply time-outs: each read of an exchange, and the reply to a write. Tests on a busy
-    // machine give their simulated unit longer.
+    // Reply time-outs: each read that drains stale lines before an exchange, each read of an
+    // exchange, and the reply to a write. Tests on a busy machine give their simulated unit
+    // longer reads; the drain stays short, as every exchange pays it once in full.
+    std::uint32_t drainTimeoutMs = 10;
     std::uint32_t exchangeTimeoutMs = 10;
     std::uint32_t storeTimeoutMs = 50;
 };

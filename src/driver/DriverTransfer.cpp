@@ -94,7 +94,7 @@ std::optional<QString> DriverExchangeLine(DriverHost &host, const QString &comma
     Link *link = openLink(host);
     if (!link)
         return std::nullopt;
-    for (int i = 0; i < MaxDrainedLines && readLine(*link, host.exchangeTimeoutMs); ++i) {
+    for (int i = 0; i < MaxDrainedLines && readLine(*link, host.drainTimeoutMs); ++i) {
     }
     const QByteArray bytes = command.toLatin1();
     link->write(bytes);

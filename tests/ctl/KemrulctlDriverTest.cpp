@@ -13,7 +13,7 @@ using kemrul::test::CtlRun;
 // The reply time-out is roomy: the unit shares a busy machine with the tests.
 CtlRun driverCommand(const kemrul::test::SimUnit &unit, const QStringList &args)
 {
-    return kemrul::test::kemrulctl(QStringList{"--port", unit.devicePath(), "--timeout", "100", "driver"} + args);
+    return kemrul::test::kemrulctl(QStringList{"--port", unit.devicePath(), "--timeout", "300", "driver"} + args);
 }
 
 class KemrulctlDriver : public ::testing::Test

@@ -153,7 +153,9 @@ TEST_F(DriverTransfer, ExchangeDrainsSendsTwiceAndTheSecondLineWins)
         QueueLink link;
         link.reads = c.reads;
         Host host(&link);
+        host.drainTimeoutMs = 3;
         EXPECT_EQ(DriverExchangeLine(host, "!0MXIR6F\r"), c.result) << c.what;
+        EXPECT_EQ(link.events.first(), "R3") << c.what;
         const QList<QByteArray> tail = link.events.mid(link.events.size() - 4);
         EXPECT_EQ(tail, QList<QByteArray>({"W:!0MXIR6F\r", "R10", "W:!0MXIR6F\r", "R10"})) << c.what;
         EXPECT_EQ(link.events.count("W:!0MXIR6F\r"), 2) << c.what;

@@ -41,7 +41,7 @@ protected:
         m_window = std::make_unique<TTermForm>(QStringList{});
         m_window->startUpReplyTimeoutMs = 500;
         m_window->state().ReplyTimeoutMs = 500;
-        m_window->exchangeTimeoutMs = 40;
+        m_window->exchangeTimeoutMs = 300;
         m_window->storeTimeoutMs = 500;
         return *m_window;
     }
