@@ -110,6 +110,9 @@ private:
     void stopLinkWork();
     void updateBusyMark();
     void runTransfer(const std::function<void()> &transfer);
+    static QString registerControl(const char *stem, const DriverRegisterRow &reg);
+
+    static constexpr int StatusIntervalMs = 100;
 
     DriverHost &m_host;
     int m_axis = 0;

@@ -1,0 +1,217 @@
+// The driver dialog's pages and panels, built from the field table and the status table.
+
+#include "driver/ui/DrvCfgDg.h"
+
+#include "base/Conversions.h"
+#include "driver/DriverControls.h"
+#include "driver/DriverStatus.h"
+#include "driver/ui/StatusLamp.h"
+#include "driver/ui/TerminalMemo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kemrul {
+
+namespace {
+
+struct SideButton
+{
+    const char *name;
+    const char *caption;
+    void (TDrvCfgDialog::*click)();
+};
+
+const SideButton SideButtons[] = {
+    {"BitBtnSaveFile", "Uložit do souboru", &TDrvCfgDialog::BitBtnSaveFileClick},
+    {"BitBtnSaveQDX", "Uložit do QDX     ", &TDrvCfgDialog::BitBtnSaveQDXClick},
+    {"SitBtnSaveToDrv", "Uložit do Driveru", &TDrvCfgDialog::SitBtnSaveToDrvClick},
+    {"BitBtnLoadFromFile", "Načíst ze souboru", &TDrvCfgDialog::BitBtnLoadFromFileClick},
+    {"BitBtnLoadFromQdx", "Načíst z QDX", &TDrvCfgDialog::BitBtnLoadFromQdxClick},
+};
+
+} // namespace
+
+QWidget *TDrvCfgDialog::buildRegisterPage(DriverRegister reg)
+{
+    const DriverRegisterRow &regRow = driverRegisterRow(reg);
+    const DriverPageRow &pageRow = *driverPageRow(QLatin1String(regRow.codeText));
+
+    auto *page = new QWidget;
+    page->setObjectName(registerControl("TabSheet", regRow));
+    auto *pageLayout = new QVBoxLayout(page);
+    auto *group = new QGroupBox(QLatin1String(pageRow.groupCaption), page);
+    group->setObjectName(registerControl("GroupBox", regRow));
+    pageLayout->addWidget(group);
+    pageLayout->addStretch(1);
+
+    auto *layout = new QVBoxLayout(group);
+    auto *texts = new QHBoxLayout;
+    auto *code = new QLabel(QLatin1String(pageRow.codeLabel), group);
+    code->setObjectName(registerControl("LabCode", regRow));
+    auto *hex = new QLineEdit(group);
+    hex->setObjectName(registerControl("EditRegHex", regRow));
+    hex->setReadOnly(true);
+    hex->setFixedWidth(90);
+    auto *bin = new QLineEdit(group);
+    bin->setObjectName(registerControl("EditRegBin", regRow));
+    bin->setReadOnly(true);
+    bin->setMinimumWidth(280);
+    texts->addWidget(code);
+    texts->addWidget(hex);
+    texts->addWidget(bin, 1);
+    layout->addLayout(texts);
+
+    // Lists and edits with their captions on the left, check boxes on the right.
+    auto *fields = new QGridLayout;
+    fields->setHorizontalSpacing(10);
+    fields->setVerticalSpacing(4);
+    int listRow = 0;
+    int boxIndex = 0;
+    const int boxColumns = reg == DriverRegister::GCONF ? 2 : 1;
+    const int boxFirstColumn = reg == DriverRegister::GCONF ? 0 : 2;
+    for (const DriverFieldRow &field : driverFieldRows()) {
+        if (field.reg != reg)
+            continue;
+        const QString name = QLatin1String(field.control);
+        const DriverControlRow *controlRow = driverControlRow(name);
+        const QString caption = controlRow ? QString::fromUtf8(controlRow->caption) : QString();
+        if (field.kind == DriverFieldKind::Flag) {
+            auto *box = new QCheckBox(caption, group);
+            box->setObjectName(name);
+            fields->addWidget(box, boxIndex / boxColumns, boxFirstColumn + boxIndex % boxColumns);
+            ++boxIndex;
+            continue;
+        }
+        QWidget *editor = nullptr;
+        if (field.kind == DriverFieldKind::Threshold) {
+            auto *edit = new QLineEdit(group);
+            edit->setMaxLength(ShortTextLength);
+            editor = edit;
+        } else {
+            auto *combo = new QComboBox(group);
+            combo->addItems(driverListEntries(controlRow ? controlRow->list : DriverList::None));
+            combo->setMaxVisibleItems(16);
+            editor = combo;
+        }
+        editor->setObjectName(name);
+        editor->setMinimumWidth(150);
+        auto *label = new QLabel(caption, group);
+        label->setBuddy(editor);
+        fields->addWidget(label, listRow, 0);
+        fields->addWidget(editor, listRow, 1);
+        ++listRow;
+    }
+    fields->setColumnStretch(3, 1);
+    layout->addLayout(fields);
+    return page;
+}
+
+QWidget *TDrvCfgDialog::buildTerminalPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheetTerminal"));
+    auto *layout = new QHBoxLayout(page);
+    TermSend = new ui::TerminalMemo(page);
+    TermSend->setObjectName(QStringLiteral("TermSend"));
+    TermRec = new QPlainTextEdit(page);
+    TermRec->setObjectName(QStringLiteral("TermRec"));
+    TermRec->setReadOnly(true);
+    TermRec->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setStyleHint(QFont::Monospace);
+    TermSend->setFont(mono);
+    TermRec->setFont(mono);
+    layout->addWidget(TermSend, 1);
+    layout->addWidget(TermRec, 1);
+    TermSend->keyFilter = [this](ui::TerminalMemo::Key key) { return terminalKey(int(key)); };
+    TermSend->roomLeft = [this] { return terminalRoomLeft(); };
+    return page;
+}
+
+QWidget *TDrvCfgDialog::buildStatusPanel()
+{
+    auto *panel = new QGroupBox(QStringLiteral("STAV"), this);
+    panel->setObjectName(QStringLiteral("GroupBoxStatus"));
+    auto *grid = new QGridLayout(panel);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    constexpr int Rows = 6;
+    int index = 0;
+    for (const StatusRow &row : StatusPanelRows) {
+        QWidget *indicator = nullptr;
+        if (isStatusLamp(row)) {
+            indicator = new ui::StatusLamp(StatusLampUnlit, panel);
+        } else {
+            auto *figure = new QLabel(StatusFigureUnknown, panel);
+            figure->setMinimumWidth(56);
+            figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            indicator = figure;
+        }
+        indicator->setObjectName(QLatin1String(row.control));
+        const int column = (index / Rows) * 2;
+        grid->addWidget(indicator, index % Rows, column, Qt::AlignRight);
+        grid->addWidget(new QLabel(QLatin1String(row.caption), panel), index % Rows, column + 1);
+        ++index;
+    }
+    return panel;
+}
+
+QWidget *TDrvCfgDialog::buildSidePanel()
+{
+    auto *panel = new QWidget(this);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *caption = new QLabel(QStringLiteral("Cfg ID"), panel);
+    EditCfgId = new QLineEdit(panel);
+    EditCfgId->setObjectName(QStringLiteral("EditCfgId"));
+    EditCfgId->setMaxLength(ShortTextLength);
+    caption->setBuddy(EditCfgId);
+    m_cfgIdPalette = EditCfgId->palette();
+    layout->addWidget(caption);
+    layout->addWidget(EditCfgId);
+    layout->addSpacing(8);
+    for (const SideButton &b : SideButtons) {
+        auto *button = new QPushButton(QString::fromUtf8(b.caption), panel);
+        button->setObjectName(QLatin1String(b.name));
+        button->setAutoDefault(false);
+        button->setMinimumWidth(140);
+        connect(button, &QPushButton::clicked, this, b.click);
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    auto *ok = new QPushButton(QStringLiteral("OK"), panel);
+    ok->setObjectName(QStringLiteral("BitBtnOK"));
+    ok->setAutoDefault(false);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), panel);
+    cancel->setObjectName(QStringLiteral("BitBtnCancel"));
+    cancel->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(ok);
+    layout->addWidget(cancel);
+    connect(EditCfgId, &QLineEdit::textEdited, this, &TDrvCfgDialog::EditCfgIdChange);
+    return panel;
+}
+
+void TDrvCfgDialog::connectFieldControls()
+{
+    for (const DriverFieldRow &field : driverFieldRows()) {
+        QWidget *w = control(QLatin1String(field.control));
+        if (auto *box = qobject_cast<QCheckBox *>(w))
+            connect(box, &QCheckBox::clicked, this, &TDrvCfgDialog::driverControlChanged);
+        else if (auto *combo = qobject_cast<QComboBox *>(w))
+            connect(combo, &QComboBox::activated, this, &TDrvCfgDialog::driverControlChanged);
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            connect(edit, &QLineEdit::textEdited, this, &TDrvCfgDialog::driverControlChanged);
+    }
+}
+
+} // namespace kemrul
