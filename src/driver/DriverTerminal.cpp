@@ -96,9 +96,13 @@ bool TerminalSendTask::step()
         const bool open = m_link && m_link->isOpen();
         const qint64 left = m_replyTimeoutMs - m_waitClock.elapsed();
         QByteArray reply;
-        if (open && left > 0 && m_link->readLine(std::uint32_t(std::min<qint64>(left, TerminalWaitSliceMs)), reply))
-            finish(replyText(reply));
-        else if (!open || m_waitClock.elapsed() >= m_replyTimeoutMs)
+        if (open && left > 0 && m_link->readLine(std::uint32_t(std::min<qint64>(left, TerminalWaitSliceMs)), reply)) {
+            finish(replyText(m_partial + reply));
+            break;
+        }
+        // The USB link hands back what a short read got; the serial link keeps it itself.
+        m_partial += reply;
+        if (!open || m_waitClock.elapsed() >= m_replyTimeoutMs)
             finish(FailPrefix + m_command);
         break;
     }

@@ -65,6 +65,7 @@ private:
     qint64 m_replyTimeoutMs;
     Phase m_phase = Phase::Drain;
     QElapsedTimer m_waitClock;
+    QByteArray m_partial; // the beginning of an answer split across two slices of the wait
     QString m_answer;
 };
 

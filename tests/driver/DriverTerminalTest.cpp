@@ -122,3 +122,36 @@ TEST(DriverTerminal, TheCrOfAUsbReplyIsNotShown)
     }
     EXPECT_EQ(task.answer(), "0,00000001");
 }
+
+namespace {
+
+// A USB-like link whose answer arrives across two reads: the first times out with the bytes it
+// got, the second ends the line.
+class SplitAnswerLink : public Link
+{
+public:
+    LinkKind kind() const override { return LinkKind::Usb; }
+    bool isOpen() const override { return true; }
+    void write(const QByteArray &) override { sent = true; }
+    bool readLine(std::uint32_t, QByteArray &reply) override
+    {
+        reply.clear();
+        if (!sent || reads >= 2)
+            return false;
+        reply = ++reads == 1 ? QByteArray("0,0000") : QByteArray("1234\r");
+        return reads == 2;
+    }
+    bool sent = false;
+    int reads = 0;
+};
+
+} // namespace
+
+TEST(DriverTerminal, AnAnswerSplitAcrossTwoSlicesOfTheWaitArrivesWhole)
+{
+    SplitAnswerLink link;
+    TerminalSendTask task(&link, "!0MXIR12", true);
+    while (task.step()) {
+    }
+    EXPECT_EQ(task.answer(), "0,00001234");
+}
