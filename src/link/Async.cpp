@@ -10,6 +10,10 @@
 #include <cmath>
 #include <thread>
 
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
+
 namespace kemrul {
 
 namespace {
@@ -24,6 +28,19 @@ int msUntil(Clock::time_point deadline)
     // Rounded up: a wait that ends a little before the deadline would only wake us for nothing.
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
     return static_cast<int>(std::min<decltype(ms)>(ms, 24 * 3600 * 1000));
+}
+
+// A hung-up terminal (the other end of a pty closed, a USB adapter pulled) keeps reporting
+// ready with an error; Qt names that a read or write error, so ask the descriptor itself.
+bool hungUp(const QSerialPort &port)
+{
+#ifdef Q_OS_UNIX
+    pollfd fd{static_cast<int>(port.handle()), 0, 0};
+    return ::poll(&fd, 1, 0) == 1 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+    (void)port;
+    return false;
+#endif
 }
 
 } // namespace
@@ -67,6 +84,7 @@ bool SerialLink::open(const QString &portName, std::int32_t baudRate, char parit
     close();
     m_readPos = 0;
     m_writePos = 0;
+    m_lost = false;
 
     const QString path = devicePathForPort(portName);
     // Qt syncs a lock file to disk before it tries the device: a node that is not there
@@ -118,8 +136,8 @@ void SerialLink::write(const QByteArray &bytes)
         return;
 
     // Stale bytes (a line feed after the last CR, a late reply) must not begin the next reply.
-    if (m_port->bytesAvailable() == 0)
-        m_port->waitForReadyRead(0);
+    if (m_port->bytesAvailable() == 0 && !m_port->waitForReadyRead(0) && closeIfGone())
+        return;
     m_port->read(std::min<qint64>(DiscardOnWrite, m_port->bytesAvailable()));
 
     m_port->write(bytes);
@@ -134,7 +152,23 @@ void SerialLink::write(const QByteArray &bytes)
         if (m_port->error() != QSerialPort::NoError && m_port->error() != QSerialPort::TimeoutError)
             break;
     }
+    if (m_port->bytesToWrite() > 0) {
+        if (closeIfGone())
+            return;
+        // A half-sent frame is lost anyway; sent later it would be a command out of order.
+        m_port->clear(QSerialPort::Output);
+    }
     m_port->clearError();
+}
+
+bool SerialLink::closeIfGone()
+{
+    if (!m_port || (m_port->error() != QSerialPort::ResourceError && !hungUp(*m_port)))
+        return false;
+    m_port->clear(QSerialPort::Output);
+    close();
+    m_lost = true;
+    return true;
 }
 
 void SerialLink::store(char byte)
@@ -185,7 +219,12 @@ bool SerialLink::readLine(std::uint32_t timeoutMs, QByteArray &reply)
         }
         if (!m_port->waitForReadyRead(msUntil(deadline))
             && m_port->error() != QSerialPort::TimeoutError) {
-            // A device that went away reports at once, every time: nap instead of spinning.
+            if (closeIfGone()) {
+                // As for any port that is not open: the missing reply takes its time-out.
+                std::this_thread::sleep_until(deadline);
+                return false;
+            }
+            // Any other error may repeat at once, every time: nap instead of spinning.
             std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(5), deadline - Clock::now()));
         }
         m_port->clearError();

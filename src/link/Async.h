@@ -67,10 +67,12 @@ public:
 
     LinkKind kind() const override { return LinkKind::Serial; }
     bool isOpen() const override;
-    // Drops up to 256 bytes waiting in the port (not the ring), then sends every byte.
+    // Drops up to 256 bytes waiting in the port (not the ring), then sends every byte. What a
+    // failed or timed-out write could not send is dropped: it must never go out with a later frame.
     void write(const QByteArray &bytes) override;
     // One reply up to a CR. Bytes taken before a time-out stay in the ring and begin the next reply.
     bool readLine(std::uint32_t timeoutMs, QByteArray &reply) override;
+    bool deviceLost() const override { return m_lost; }
 
     QString devicePath() const { return m_devicePath; }
     // The open port, for callers that need its settings (null when closed).
@@ -79,12 +81,15 @@ public:
 private:
     void store(char byte);
     QByteArray takeRing();
+    // After a failed port operation: closes the link when the device is gone. True if it was.
+    bool closeIfGone();
 
     std::unique_ptr<QSerialPort> m_port;
     QString m_devicePath;
     std::array<char, RingSize> m_ring{};
     std::uint8_t m_writePos = 0;
     std::uint8_t m_readPos = 0;
+    bool m_lost = false;
 };
 
 // The module-wide link that the window, the engine and the driver dialog share.

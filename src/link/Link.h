@@ -20,6 +20,9 @@ public:
     // Reads one reply within the time-out. Serial: the text before the CR, CR dropped.
     // USB: the received text ending in CR, CR kept. On false the serial link leaves `reply` as it was.
     virtual bool readLine(std::uint32_t timeoutMs, QByteArray &reply) = 0;
+    // The device reported itself gone (unplugged, hung up) and the link closed itself. Stays
+    // set until the next open, so whoever owns the link can tell the operator once.
+    virtual bool deviceLost() const { return false; }
 };
 
 } // namespace kemrul

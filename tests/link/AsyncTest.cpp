@@ -259,6 +259,59 @@ TEST_F(SerialLinkPty, UnitGoneIsAMissingReplyAfterTheTimeOut)
     link.write("!0?\r"); // must not fail or hang
 }
 
+// A hang-up closes the link instead of leaving a dead port that every wait wakes up for.
+TEST_F(SerialLinkPty, HangUpClosesTheLinkWhetherSeenByAWriteOrARead)
+{
+    for (const bool seenByWrite : {true, false}) {
+        SCOPED_TRACE(seenByWrite ? "write" : "read");
+        RawPty other;
+        SerialLink l;
+        ASSERT_TRUE(l.open(other.slavePath(), 19200, 'n', 1, 8));
+        other.closeMaster();
+        QByteArray reply;
+        if (seenByWrite)
+            l.write("!0I1\r");
+        else
+            EXPECT_FALSE(l.readLine(50, reply));
+        EXPECT_FALSE(l.isOpen());
+        EXPECT_TRUE(l.deviceLost());
+        EXPECT_FALSE(l.readLine(10, reply));
+    }
+}
+
+TEST_F(SerialLinkPty, ATimeOutIsNotALostDeviceAndReopeningClearsTheMark)
+{
+    QByteArray reply;
+    EXPECT_FALSE(link.readLine(20, reply));
+    EXPECT_TRUE(link.isOpen());
+    EXPECT_FALSE(link.deviceLost());
+
+    RawPty other;
+    SerialLink l;
+    ASSERT_TRUE(l.open(other.slavePath(), 19200, 'n', 1, 8));
+    other.closeMaster();
+    l.write("!0I1\r");
+    ASSERT_TRUE(l.deviceLost());
+    link.close();
+    ASSERT_TRUE(l.open(pty.slavePath(), 19200, 'n', 1, 8));
+    EXPECT_FALSE(l.deviceLost());
+}
+
+// A frame the unit did not take in time is dropped; it must never go out ahead of a later one
+// (a save's write command arriving after the save was given up).
+TEST_F(SerialLinkPty, AFrameThatCouldNotGoOutIsNeverSentLater)
+{
+    ASSERT_GT(pty.fillDeviceOutput(), 0); // the unit stops taking bytes
+    link.write("!0EW10=01\r");
+    EXPECT_TRUE(link.isOpen());
+    EXPECT_FALSE(link.deviceLost());
+
+    const QByteArray backlog = pty.receiveAll(100);
+    EXPECT_EQ(backlog.count('x'), backlog.size()) << "the dropped frame came through";
+    link.write("!0Q\r");
+    EXPECT_EQ(pty.receiveAll(100), QByteArray("!0Q\r"));
+}
+
 TEST_F(SerialLinkPty, SecondOpenOfTheSamePortFails)
 {
     SerialLink other;

@@ -144,6 +144,24 @@ bool RawPty::twoStopBits() const
     return m_master >= 0 && ::ioctl(m_master, TCGETS2, &t) == 0 && (t.c_cflag & CSTOPB);
 }
 
+int RawPty::fillDeviceOutput()
+{
+    const QByteArray filler(4096, 'x');
+    int total = 0;
+    // The kernel frees room in steps: full means no room for a while, not one refused write.
+    for (;;) {
+        const ssize_t n = ::write(m_slave, filler.constData(), static_cast<size_t>(filler.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n > 0) {
+            total += static_cast<int>(n);
+            continue;
+        }
+        if (!waitFor(m_slave, POLLOUT, 100))
+            return total;
+    }
+}
+
 void RawPty::closeMaster()
 {
     if (m_master >= 0) {

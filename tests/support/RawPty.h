@@ -35,6 +35,10 @@ public:
     unsigned outputSpeed() const;
     bool twoStopBits() const;
 
+    // The unit stops taking bytes: the device side writes filler ('x') until the line holds no
+    // more. Returns how many bytes went in.
+    int fillDeviceOutput();
+
     // The unit goes away: the device side then sees a hang-up.
     void closeMaster();
 

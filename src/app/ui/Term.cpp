@@ -14,6 +14,7 @@
 #include "link/Async.h"
 #include "link/UsbLink.h"
 #include "link/ui/Setup.h"
+#include "unit/ConnectionLoss.h"
 #include "unit/Identification.h"
 #include "unit/InputStatus.h"
 #include "unit/RegisterMap.h"
@@ -578,6 +579,7 @@ void TTermForm::transactionCompleted(qint64 elapsedUs)
 void TTermForm::transactionEnded()
 {
     showTransactionLists();
+    HandleLostDevice(*this, linkInUse());
 }
 
 void TTermForm::showTransactionLists()
@@ -598,6 +600,11 @@ void TTermForm::TimTimer()
 {
     if (!m_state.HasMpg)
         return;
+    // Every exchange on a closed port waits out its time-out; the Port menu starts the poll again.
+    if (!m_state.PortOpen) {
+        Tim->stop();
+        return;
+    }
     // An identification from the Port menu or the factory values leaves "check" behind while
     // the poll runs on; the poll must still ask for the inputs and nothing else.
     m_state.CurrentOperation = QStringLiteral("stav");
@@ -653,6 +660,7 @@ void TTermForm::PortMnuClick()
     if (m_setup)
         m_setup->exec();
     IdentifyUnit();
+    PageControlChange(PageControl->currentIndex()); // a port opened again resumes the poll
 }
 
 void TTermForm::HelpMnuClick()

@@ -10,6 +10,7 @@
 #include "support/SimUnit.h"
 #include "support/StartUp.h"
 #include "support/UiTestHelpers.h"
+#include "unit/ConnectionLoss.h"
 #include "unit/Identification.h"
 #include "unit/RegisterMap.h"
 
@@ -921,6 +922,48 @@ TEST_F(ProgramWindowsTest, ThePortMenuNeverIdentifiesWithoutItsDialog)
     // One identification, once the dialog was closed.
     EXPECT_EQ(unit->receivedLines(), (QList<QByteArray>{"!0Q", "!0?"}));
     EXPECT_TRUE(w.state().UnitIdentified);
+}
+
+// The unit's device goes away while the window polls the inputs page: the port closes, the
+// poll stops, the operator is told once, and the port setup opens the port again when it is back.
+TEST_F(ProgramWindowsTest, AVanishedDeviceClosesThePortOnceAndThePortMenuOpensItAgain)
+{
+    auto unit = std::make_optional<test::SimUnit>("ZO64MPG");
+    ProgramWindows windows = createProgramWindows({});
+    TTermForm &w = *windows.term;
+    w.startUpReplyTimeoutMs = 500;
+    w.runStartUp();
+    ASSERT_TRUE(w.state().UnitIdentified);
+    w.PageControl->setCurrentIndex(1);
+    ASSERT_TRUE(w.Tim->isActive());
+    env.prompter.clear();
+
+    unit.reset();
+    QTest::qWait(800); // several poll periods
+    EXPECT_FALSE(w.state().PortOpen);
+    EXPECT_FALSE(w.Tim->isActive());
+    EXPECT_FALSE(asyncLink().isOpen());
+    EXPECT_EQ(env.prompter.texts(), QStringList{ConnectionLostText});
+    EXPECT_EQ(env.logLines().count(ConnectionLostText), 1);
+
+    test::SimUnit back("ZO64MPG");
+    w.state().ReplyTimeoutMs = 500;
+    TFormSetup *setup = windows.setup.get();
+    bool openOffered = false;
+    QTimer::singleShot(0, setup, [&] {
+        openOffered = setup->BtnOpen->isEnabled();
+        setup->BtnOpenClick();
+        setup->accept();
+    });
+    w.PortMnu->trigger();
+    EXPECT_TRUE(openOffered);
+    EXPECT_TRUE(w.state().PortOpen);
+    EXPECT_TRUE(w.state().UnitIdentified);
+    EXPECT_TRUE(w.Tim->isActive());
+    back->clearReceivedLines();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return back->receivedLines().contains("!0I2"); }, 2000))
+        << "the poll did not resume";
+    EXPECT_EQ(env.prompter.texts(), QStringList{ConnectionLostText});
 }
 
 TEST_F(ProgramWindowsTest, WithUsbSelectedTheUsbLinkIsInUse)
