@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/Prompter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -125,14 +126,19 @@ QString formatFixed(long double value, int decimals, int width)
 
 } // namespace
 
-QString ShortText(const QString &text)
+QString CutText(const QString &text, int maxChars)
 {
-    if (text.size() <= ShortTextLength)
+    if (text.size() <= maxChars)
         return text;
-    int n = ShortTextLength;
-    if (text[n - 1].isHighSurrogate())
+    int n = std::max(maxChars, 0);
+    if (n > 0 && text[n - 1].isHighSurrogate())
         --n;
     return text.left(n);
+}
+
+QString ShortText(const QString &text)
+{
+    return CutText(text, ShortTextLength);
 }
 
 QString HexTextToBinText(const QString &hex)
@@ -356,15 +362,15 @@ void SplitKeyValue(const QString &line, QString &key, QString &value, int keyCap
             ++first;
         while (end > first && blankOrControl(upper[end - 1]))
             --end;
-        key = upper.mid(first, end - first).left(keyCapacity);
+        key = CutText(upper.mid(first, end - first), keyCapacity);
         return;
     }
-    QString k = upper.left(eq).left(keyCapacity);
+    QString k = CutText(upper.left(eq), keyCapacity);
     int leading = 0;
     while (leading < k.size() && k[leading] == QLatin1Char(' '))
         ++leading;
     key = k.mid(leading);
-    value = upper.mid(eq + 1).left(valueCapacity);
+    value = CutText(upper.mid(eq + 1), valueCapacity);
 }
 
 QString FlagsToBitText(const FlagArray &flags)

@@ -12,6 +12,10 @@ namespace kemrul {
 // File lines, paths and the texts of several helpers are held to this many characters.
 constexpr int ShortTextLength = 255;
 
+// The text cut to its first `maxChars` UTF-16 units, one less where the cut would leave half a
+// surrogate pair (which would not survive a write and read back).
+QString CutText(const QString &text, int maxChars);
+
 // The text cut to its first ShortTextLength characters (never leaving half a surrogate pair).
 QString ShortText(const QString &text);
 

@@ -1,7 +1,11 @@
 #include "base/TextLines.h"
 
+#include "base/Conversions.h"
+
 #include <QFile>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace kemrul {
 
@@ -10,25 +14,42 @@ bool forEachTextLine(const QString &path, const std::function<bool(const QString
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    // Four bytes per character at most in UTF-8, plus the line ending.
-    const qint64 maxBytes = 4 * static_cast<qint64>(maxChars) + 3;
+    // Four bytes per character at most in UTF-8: enough bytes for every character kept.
+    const qsizetype maxBytes = 4 * static_cast<qsizetype>(std::max(maxChars, 0)) + 4;
+    QByteArray line;
     int number = 0;
-    while (!file.atEnd()) {
-        QByteArray raw = file.readLine(maxBytes);
-        if (!raw.endsWith('\n')) {
-            while (!file.atEnd()) {
-                const QByteArray rest = file.readLine(4096);
-                if (rest.endsWith('\n') || rest.isEmpty())
-                    break;
+    bool afterCr = false;
+    const auto endLine = [&] {
+        const QString text = CutText(QString::fromUtf8(line), maxChars);
+        line.clear();
+        return take(text, ++number);
+    };
+
+    char chunk[4096];
+    for (;;) {
+        const qint64 n = file.read(chunk, sizeof chunk);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        for (qint64 i = 0; i < n; ++i) {
+            const char c = chunk[i];
+            if (afterCr) {
+                afterCr = false;
+                if (c == '\n')
+                    continue; // the LF of a CR LF
+            }
+            if (c == '\r' || c == '\n') {
+                if (!endLine())
+                    return true;
+                afterCr = c == '\r';
+            } else if (line.size() < maxBytes) {
+                line.append(c);
             }
         }
-        if (raw.endsWith('\n'))
-            raw.chop(1);
-        if (raw.endsWith('\r'))
-            raw.chop(1);
-        if (!take(QString::fromUtf8(raw).left(maxChars), ++number))
-            break;
     }
+    if (!line.isEmpty())
+        endLine();
     return file.error() == QFileDevice::NoError;
 }
 

@@ -348,6 +348,9 @@ TEST_F(Conversions, SplitKeyValue)
         {"  abcdef=123456", 4, 3, "AB", "123"},
         {"abcdef", 3, 255, "ABC", "untouched"},
         {"", 255, 255, "", "untouched"},
+        // A cut never leaves half of a surrogate pair.
+        {QString::fromUtf8("ab\xF0\x9D\x84\x9E=c\xF0\x9D\x84\x9E"), 3, 2, "AB", "C"},
+        {QString::fromUtf8("ab\xF0\x9D\x84\x9E"), 3, 255, "AB", "untouched"},
     };
     for (const Case &c : cases) {
         QString key = "old";

@@ -27,6 +27,57 @@ TEST(TextLines, EndingsAreDroppedAndAnOverlongLineIsCutWithoutSwallowingTheNext)
     EXPECT_EQ(lines[3], "last");
 }
 
+namespace {
+
+QStringList linesOf(const QByteArray &content, int maxChars = 255)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("f"));
+    if (!f.open(QIODevice::WriteOnly))
+        return {"<no file>"};
+    f.write(content);
+    f.close();
+    QStringList lines;
+    if (!readTextLines(f.fileName(), lines, maxChars))
+        return {"<read failed>"};
+    return lines;
+}
+
+} // namespace
+
+TEST(TextLines, LfCrLfAndLoneCrAllEndALine)
+{
+    const struct { QByteArray content; QStringList lines; } cases[] = {
+        {"a\rb\r\nc\nd", {"a", "b", "c", "d"}},
+        {"a\r", {"a"}},
+        {"a\r\n\r\n", {"a", ""}},
+        {"\r\r", {"", ""}},
+        {"\n\r", {"", ""}},      // LF then CR: two endings, not one
+        {"a\n\rb", {"a", "", "b"}},
+        {"", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(linesOf(c.content), c.lines) << c.content.toStdString();
+
+    // A CR LF split across the reader's chunks is still one ending.
+    const QByteArray first(4095, 'p');
+    EXPECT_EQ(linesOf(first + "\r\nq", 5000), (QStringList{QString::fromLatin1(first), "q"}));
+}
+
+// A cut through a surrogate pair would leave half a character that does not survive a write
+// and read back; the cut keeps the character whole or drops it.
+TEST(TextLines, AnOverlongLineIsCutOnACharacterBoundary)
+{
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E"); // one character, two UTF-16 units
+    const QString line = QString(254, 'x') + clef + "tail";
+    const QStringList lines = linesOf(line.toUtf8() + "\n" + (QString(253, 'y') + clef).toUtf8() + "\r\n");
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QString(254, 'x'));
+    EXPECT_EQ(lines[1], QString(253, 'y') + clef);
+    for (const QString &l : lines)
+        EXPECT_EQ(QString::fromUtf8(l.toUtf8()), l);
+}
+
 TEST(TextLines, AMissingFileIsReportedAndAddsNothing)
 {
     QTemporaryDir dir;

@@ -94,6 +94,14 @@ TEST_F(PortMap, PortsFileLines)
     EXPECT_EQ(devicePathForPort("COM7"), "/dev/padded");
 }
 
+// A file saved with CR-only line ends (an old Mac editor) must not put a CR into a device path.
+TEST_F(PortMap, PortsFileWithCrOnlyLineEnds)
+{
+    portsFile("COM1=/dev/a\rCOM2=/dev/b\r");
+    EXPECT_EQ(devicePathForPort("COM1"), "/dev/a");
+    EXPECT_EQ(devicePathForPort("COM2"), "/dev/b");
+}
+
 #else
 
 TEST_F(PortMap, WindowsUsesEveryNameAsItIs)
