@@ -1,6 +1,7 @@
 #include "link/Async.h"
 
 #include "link/PortMap.h"
+#include "link/SerialHangUp.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,10 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
-
-#ifdef Q_OS_UNIX
-#include <poll.h>
-#endif
 
 namespace kemrul {
 
@@ -28,19 +25,6 @@ int msUntil(Clock::time_point deadline)
     // Rounded up: a wait that ends a little before the deadline would only wake us for nothing.
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
     return static_cast<int>(std::min<decltype(ms)>(ms, 24 * 3600 * 1000));
-}
-
-// A hung-up terminal (the other end of a pty closed, a USB adapter pulled) keeps reporting
-// ready with an error; Qt names that a read or write error, so ask the descriptor itself.
-bool hungUp(const QSerialPort &port)
-{
-#ifdef Q_OS_UNIX
-    pollfd fd{static_cast<int>(port.handle()), 0, 0};
-    return ::poll(&fd, 1, 0) == 1 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-#else
-    (void)port;
-    return false;
-#endif
 }
 
 } // namespace
@@ -163,7 +147,7 @@ void SerialLink::write(const QByteArray &bytes)
 
 bool SerialLink::closeIfGone()
 {
-    if (!m_port || (m_port->error() != QSerialPort::ResourceError && !hungUp(*m_port)))
+    if (!m_port || (m_port->error() != QSerialPort::ResourceError && !serialDeviceHungUp(*m_port)))
         return false;
     m_port->clear(QSerialPort::Output);
     close();

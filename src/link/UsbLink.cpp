@@ -125,6 +125,7 @@ UsbLink::~UsbLink()
 int UsbLink::open(const QString &description, std::uint32_t baudRate, const char *&step)
 {
     close();
+    m_lost = false;
     step = "Open_USB";
     if (const int status = usbBackend().open(description, m_device)) {
         m_device.reset();
@@ -164,7 +165,19 @@ bool UsbLink::writeFrame(const QByteArray &bytes)
         return false;
     std::uint32_t written = 0;
     const int status = m_device->write(bytes.constData(), static_cast<std::uint32_t>(bytes.size()), written);
+    if (status != UsbStatus::Ok)
+        closeIfGone();
     return status == UsbStatus::Ok && written == static_cast<std::uint32_t>(bytes.size());
+}
+
+bool UsbLink::closeIfGone()
+{
+    if (!m_device || !m_device->gone())
+        return false;
+    m_device->close();
+    m_device.reset();
+    m_lost = true;
+    return true;
 }
 
 bool UsbLink::readLine(std::uint32_t timeoutMs, QByteArray &reply)
@@ -181,13 +194,17 @@ bool UsbLink::readLine(std::uint32_t timeoutMs, QByteArray &reply)
         const auto elapsed = Clock::now() - start;
         const auto left = elapsed < timeout ? std::chrono::ceil<std::chrono::milliseconds>(timeout - elapsed).count() : 0;
         std::uint32_t waiting = 0;
-        if (m_device->queueStatus(waiting, static_cast<std::uint32_t>(left)) != UsbStatus::Ok)
+        if (m_device->queueStatus(waiting, static_cast<std::uint32_t>(left)) != UsbStatus::Ok) {
+            closeIfGone();
             return false;
+        }
         const std::uint32_t take = std::min(waiting, ReadStep);
         if (take > 0) {
             std::uint32_t got = 0;
-            if (m_device->read(buffer, take, got) != UsbStatus::Ok || got < take)
+            if (m_device->read(buffer, take, got) != UsbStatus::Ok || got < take) {
+                closeIfGone();
                 return false;
+            }
             // Every byte counts, a NUL too: the reply is data, not a C string.
             reply.append(buffer, static_cast<qsizetype>(got));
         }

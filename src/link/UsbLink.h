@@ -41,17 +41,22 @@ public:
     bool isOpen() const override { return m_device != nullptr; }
     void write(const QByteArray &bytes) override { writeFrame(bytes); }
     bool readLine(std::uint32_t timeoutMs, QByteArray &reply) override;
+    bool deviceLost() const override { return m_lost; }
 
     bool writeFrame(const QByteArray &bytes);
     // Opens without a word to the operator; the status says what failed and `step` at which step.
     int open(const QString &description, std::uint32_t baudRate, const char *&step);
     UsbDevice *device() const { return m_device.get(); }
-    // The device was opened and went away since.
-    bool deviceGone() const { return m_device && m_device->gone(); }
+    // The device was opened and went away since; the link then closed it.
+    bool deviceGone() const { return m_lost; }
     int close();
 
 private:
+    // After a failed device operation: closes a device that is gone. True if it was.
+    bool closeIfGone();
+
     std::unique_ptr<UsbDevice> m_device;
+    bool m_lost = false;
 };
 
 // The module-wide USB link the window, the search and the engine share.

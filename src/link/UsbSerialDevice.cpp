@@ -1,5 +1,7 @@
 #include "link/UsbSerialDevice.h"
 
+#include "link/SerialHangUp.h"
+
 #include <QFileInfo>
 #include <algorithm>
 #include <chrono>
@@ -84,7 +86,7 @@ int UsbSerialDevice::takeError()
     const QSerialPort::SerialPortError error = m_port->error();
     m_port->clearError();
     const SerialErrorStatus *row = rowFor(error);
-    if (row && row->gone)
+    if ((row && row->gone) || (error != QSerialPort::NoError && error != QSerialPort::TimeoutError && serialDeviceHungUp(*m_port)))
         m_gone = true;
     return row ? row->status : UsbStatus::IoError;
 }
@@ -200,9 +202,14 @@ int UsbSerialDevice::write(const char *bytes, std::uint32_t size, std::uint32_t 
             break;
     }
     const int status = takeError();
+    const qint64 unsent = m_port->bytesToWrite();
+    // What did not go out now must never go out ahead of a later frame.
+    if (unsent > 0)
+        m_port->clear(QSerialPort::Output);
+    m_port->clearError();
     if (status != UsbStatus::Ok)
         return status;
-    written = static_cast<std::uint32_t>(queued - std::min<qint64>(queued, m_port->bytesToWrite()));
+    written = static_cast<std::uint32_t>(queued - std::min<qint64>(queued, unsent));
     return UsbStatus::Ok;
 }
 

@@ -353,6 +353,47 @@ TEST_F(UsbLayer, AStandInThatHangsUpMidReadFailsWithinTheDeadline)
     EXPECT_LT(Clock::now() - start, 2s);
 }
 
+// The unit behind the bridge goes away between exchanges: the link closes itself, says so, and
+// a later read waits out its time-out without touching the dead device.
+TEST_F(UsbLayer, AStandInThatHangsUpBetweenExchangesClosesTheLink)
+{
+    for (const bool seenByWrite : {true, false}) {
+        SCOPED_TRACE(seenByWrite ? "write" : "read");
+        test::RawPty pty;
+        ASSERT_TRUE(pty.ok());
+        ScopedEnv env(UsbStandInVariable, ("Vistan=" + pty.slavePath()).toUtf8());
+        ASSERT_TRUE(Open_USB(QStringLiteral("Vistan"), 115200));
+        EXPECT_FALSE(usbLink().deviceLost());
+        pty.closeMaster();
+        QString reply;
+        if (seenByWrite)
+            EXPECT_FALSE(Write_USB(QStringLiteral("!0I1\r\r")));
+        else
+            EXPECT_FALSE(Read_USB(300, reply));
+        EXPECT_FALSE(usbLink().isOpen());
+        EXPECT_TRUE(usbLink().deviceLost());
+        EXPECT_TRUE(prompts.messages.empty()) << prompts.texts().join(';').toStdString();
+    }
+}
+
+// A frame the device did not take in time is dropped, never sent ahead of a later one.
+TEST_F(UsbLayer, AFrameThatCouldNotGoOutIsNeverSentLater)
+{
+    test::RawPty pty;
+    ASSERT_TRUE(pty.ok());
+    ScopedEnv env(UsbStandInVariable, ("Vistan=" + pty.slavePath()).toUtf8());
+    ASSERT_TRUE(Open_USB(QStringLiteral("Vistan"), 115200));
+    SetTimeouts_USB(100, 100);
+    ASSERT_GT(pty.fillDeviceOutput(), 0);
+    EXPECT_FALSE(Write_USB(QStringLiteral("!0EW10=01\r\r")));
+    EXPECT_TRUE(usbLink().isOpen());
+
+    const QByteArray backlog = pty.receiveAll(100);
+    EXPECT_EQ(backlog.count('x'), backlog.size()) << "the dropped frame came through";
+    EXPECT_TRUE(Write_USB(QStringLiteral("!0Q\r\r")));
+    EXPECT_EQ(pty.receiveAll(100), QByteArray("!0Q\r\r"));
+}
+
 // ---- the kernel's FTDI serial devices, from a sysfs fixture --------------------------------
 
 class SysfsFixture : public ::testing::Test
