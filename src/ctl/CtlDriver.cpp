@@ -1,6 +1,7 @@
 // kemrulctl driver: an axis's driver registers read from the unit, or stored in it from a
 // definition file, without windows.
 #include "ctl/Ctl.h"
+#include "ctl/CtlHost.h"
 
 #include "driver/DriverDefinition.h"
 #include "driver/DriverHost.h"
@@ -40,17 +41,6 @@ public:
 private:
     Link &m_inner;
     QString m_command;
-};
-
-class CtlDriverHost : public DriverHost
-{
-public:
-    explicit CtlDriverHost(Link *link) : m_link(link) {}
-    Link *driverLink() override { return m_link; }
-    bool portOpen() override { return true; }
-
-private:
-    Link *m_link;
 };
 
 int axisOf(const QString &letter)

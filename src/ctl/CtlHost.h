@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/RunState.h"
+#include "driver/DriverHost.h"
+#include "driver/DriverTransfer.h"
 #include "protocol/Transaction.h"
 #include "unit/RegisterMap.h"
 
@@ -33,6 +35,17 @@ public:
     }
     void setWriteControls(const ControlSnapshot *controls) { m_controls = controls; }
 
+    // A unit with integrated drivers: the engine stores the driver records before the write list.
+    void setDriverHost(DriverHost *host) { m_driverHost = host; }
+    void storeDriversInUnit() override
+    {
+        if (!m_driverHost)
+            return;
+        for (int axis = 0; axis < DriverAxisCount; ++axis)
+            driversStored = SaveDriverConfigToUnit(*m_driverHost, axis) && driversStored;
+    }
+    bool driversStored = true; // every driver store command was answered
+
     // The write list is built from parameter values: only a settings file gives them (restore).
     static bool needsSettingsFile(const QString &word) { return word == QLatin1String("write"); }
 
@@ -44,6 +57,19 @@ private:
     Link *m_link;
     const RunState &m_state;
     const ControlSnapshot *m_controls = nullptr;
+    DriverHost *m_driverHost = nullptr;
+};
+
+// The driver transfers' host on the command line: the link, always open.
+class CtlDriverHost : public DriverHost
+{
+public:
+    explicit CtlDriverHost(Link *link) : m_link(link) {}
+    Link *driverLink() override { return m_link; }
+    bool portOpen() override { return true; }
+
+private:
+    Link *m_link;
 };
 
 } // namespace kemrul::ctl

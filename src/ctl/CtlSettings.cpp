@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "ctl/Ctl.h"
 #include "ctl/CtlHost.h"
+#include "driver/DriverSettings.h"
 #include "link/Async.h"
 #include "unit/ControlStore.h"
 #include "unit/RegisterMap.h"
@@ -19,11 +20,20 @@ namespace {
 // An identified unit on an open port, for one command.
 struct Session
 {
-    explicit Session(const Options &options) : host(options.prefix, &asyncLink(), state), engine(state, host) {}
+    explicit Session(const Options &options)
+        : host(options.prefix, &asyncLink(), state), engine(state, host), driverHost(&asyncLink()), drivers(driverHost)
+    {
+        // A driver exchange drains the line for its whole time-out first, so it keeps the driver
+        // layer's short one; a store waits as long as any other reply.
+        driverHost.storeTimeoutMs = options.timeoutMs;
+        host.setDriverHost(&driverHost);
+    }
 
     RunState state;
     CtlHost host;
     TransactionEngine engine;
+    CtlDriverHost driverHost;
+    DriverSettings drivers;
     QStringList identification; // replies to "Q" and "?"
 };
 
@@ -50,13 +60,17 @@ bool refused(const Error &e)
     return true;
 }
 
-// Reads the unit into `store`; false (told on stderr) when a reply was missing.
-bool readUnit(Session &s, const Options &options, ControlStore &store)
+// Reads the unit into `store` and the driver lines; false (told on stderr) when a reply was missing.
+bool readUnit(Session &s, const Options &options, ControlStore &store, std::vector<SettingLine> &driverLines)
 {
-    if (ReadSettingsIntoStore(s.engine, s.state, store))
+    if (!ReadSettingsIntoStore(s.engine, s.state, store)) {
+        printExchanges(s.engine, options.port, options.timeoutMs);
+        printTo(stderr, QStringLiteral("kemrulctl: the read of the settings was not complete\n"));
+        return false;
+    }
+    if (s.drivers.readFromUnit(s.state, driverLines))
         return true;
-    printExchanges(s.engine, options.port, options.timeoutMs);
-    printTo(stderr, QStringLiteral("kemrulctl: the read of the settings was not complete\n"));
+    printTo(stderr, QStringLiteral("kemrulctl: the read of the driver registers was not complete\n"));
     return false;
 }
 
@@ -82,10 +96,12 @@ int runBackup(const Invocation &call)
         return NoReply;
     RunState scratch = s.state;
     ControlStore store(scratch);
-    if (!readUnit(s, call.options, store))
+    std::vector<SettingLine> driverLines;
+    if (!readUnit(s, call.options, store, driverLines))
         return NoReply;
 
-    const SettingsFile file = SettingsFromControls(store.controls(), s.state, s.identification.value(0), s.identification.value(1));
+    const SettingsFile file = SettingsFromControls(store.controls(), s.state, s.identification.value(0),
+                                                   s.identification.value(1), driverLines);
     WriteSettingsFile(path, file);
     printTo(stdout, QStringLiteral("backup: %1 (%2, ID %3, %4 settings)\n")
                         .arg(path, unitName(s), file.id)
@@ -99,15 +115,15 @@ int runRestore(const Invocation &call)
     if (!oneFileArgument(call, "restore FILE [--verify]", exitCode))
         return exitCode;
     const QString path = call.args[0];
+    Session s(call.options);
     SettingsFile file;
     try {
-        file = ReadSettingsFile(path);
+        file = ReadSettingsFile(path, &s.drivers);
     } catch (const Error &e) {
         refused(e);
         return UsageError;
     }
 
-    Session s(call.options);
     if (!openSerialPort(call.options, s.state))
         return NoReply;
     const PortCloser closer;
@@ -128,10 +144,13 @@ int runRestore(const Invocation &call)
     controls.apply(NormaliseSettings(controls.controls()));
     s.state.BrakeDelayValue = scratch.BrakeDelayValue;
     s.host.setWriteControls(&controls.controls());
+    s.drivers.apply(file, s.state);
 
     s.state.CurrentOperation = QStringLiteral("write");
     s.engine.RunTransaction();
-    const QStringList unconfirmed = UnconfirmedCommands(s.engine);
+    QStringList unconfirmed = UnconfirmedCommands(s.engine);
+    if (!s.host.driversStored)
+        unconfirmed.prepend(QStringLiteral("(driver registers)"));
     if (!unconfirmed.isEmpty()) {
         printExchanges(s.engine, call.options.port, call.options.timeoutMs);
         printTo(stderr, QStringLiteral("kemrulctl: the unit did not confirm %1 of %2 commands: %3\n")
@@ -148,9 +167,10 @@ int runRestore(const Invocation &call)
 
     RunState readState = s.state;
     ControlStore unit(readState);
-    if (!readUnit(s, call.options, unit))
+    std::vector<SettingLine> driverLines;
+    if (!readUnit(s, call.options, unit, driverLines))
         return NoReply;
-    const QStringList differences = DifferenceLines(SettingsDifferences(file, unit.controls(), s.state));
+    const QStringList differences = DifferenceLines(SettingsDifferences(file, unit.controls(), s.state, driverLines));
     for (const QString &line : differences)
         printTo(stdout, line + QLatin1Char('\n'));
     if (!differences.isEmpty())
@@ -164,15 +184,15 @@ int runDiff(const Invocation &call)
     int exitCode = UsageError;
     if (!oneFileArgument(call, "diff FILE", exitCode))
         return exitCode;
+    Session s(call.options);
     SettingsFile file;
     try {
-        file = ReadSettingsFile(call.args[0]);
+        file = ReadSettingsFile(call.args[0], &s.drivers);
     } catch (const Error &e) {
         refused(e);
         return UsageError;
     }
 
-    Session s(call.options);
     if (!openSerialPort(call.options, s.state))
         return NoReply;
     const PortCloser closer;
@@ -186,9 +206,10 @@ int runDiff(const Invocation &call)
     }
     RunState scratch = s.state;
     ControlStore unit(scratch);
-    if (!readUnit(s, call.options, unit))
+    std::vector<SettingLine> driverLines;
+    if (!readUnit(s, call.options, unit, driverLines))
         return NoReply;
-    const QStringList differences = DifferenceLines(SettingsDifferences(file, unit.controls(), s.state));
+    const QStringList differences = DifferenceLines(SettingsDifferences(file, unit.controls(), s.state, driverLines));
     for (const QString &line : differences)
         printTo(stdout, line + QLatin1Char('\n'));
     return differences.isEmpty() ? Answered : NoReply;

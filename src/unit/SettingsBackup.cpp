@@ -200,18 +200,23 @@ void BackupUnitSettings(UnitWindow &window)
     RunState &state = window.state();
     RunState scratch = state;
     ControlStore store(scratch);
+    SettingsSection *section = window.settingsSection();
+    std::vector<SettingLine> sectionLines;
     bool complete = false;
     {
         const PollPause pause(window);
         WriteActivityLog(tag);
         complete = ReadSettingsIntoStore(engine, state, store);
         logExchanges(engine);
+        if (complete && section)
+            complete = section->readFromUnit(state, sectionLines);
     }
     if (!complete) {
         message(QStringLiteral("Záloha nevznikla: jednotka neodpověděla na všechny příkazy čtení."));
         return;
     }
-    const SettingsFile file = SettingsFromControls(store.controls(), state, identification.value(0), identification.value(1));
+    const SettingsFile file = SettingsFromControls(store.controls(), state, identification.value(0),
+                                                   identification.value(1), sectionLines);
     WriteSettingsFile(path, file);
     if (std::optional<SettingsFile> *kept = window.lastReadSettings())
         *kept = file;
@@ -231,9 +236,10 @@ void RestoreUnitSettings(UnitWindow &window)
     const QString path = prompter().openFileName(QStringLiteral("Obnovit nastavení jednotky"), kFilter, BackupsFolder());
     if (path.isEmpty())
         return;
+    SettingsSection *section = window.settingsSection();
     SettingsFile file;
     try {
-        file = ReadSettingsFile(path);
+        file = ReadSettingsFile(path, section);
     } catch (const Error &e) {
         WriteActivityLog(tag + QStringLiteral(":file rejected ") + QDir::toNativeSeparators(path));
         message(e.text());
@@ -251,6 +257,8 @@ void RestoreUnitSettings(UnitWindow &window)
 
     WriteActivityLog(tag + QStringLiteral(":") + QDir::toNativeSeparators(path));
     window.apply(StepsOfSettings(file, state));
+    if (section)
+        section->apply(file, state);
     const SaveOutcome saved = SaveSettings(window, false);
     if (!saved.sent)
         return;
@@ -262,18 +270,21 @@ void RestoreUnitSettings(UnitWindow &window)
 
     RunState scratch = state;
     ControlStore unit(scratch);
+    std::vector<SettingLine> sectionLines;
     bool complete = false;
     {
         const PollPause pause(window);
         WriteActivityLog(QStringLiteral("[QDX VERIFY]"));
         complete = ReadSettingsIntoStore(window.engine(), state, unit);
         logExchanges(window.engine());
+        if (complete && section)
+            complete = section->readFromUnit(state, sectionLines);
     }
     if (!complete) {
         message(QStringLiteral("Nastavení zapsáno, ale ověření se nezdařilo: jednotka neodpověděla na všechny příkazy čtení."));
         return;
     }
-    const std::vector<SettingDifference> differences = SettingsDifferences(file, unit.controls(), state);
+    const std::vector<SettingDifference> differences = SettingsDifferences(file, unit.controls(), state, sectionLines);
     if (differences.empty()) {
         WriteActivityLog(QStringLiteral("[QDX VERIFY]:OK"));
         message(QStringLiteral("Nastavení obnoveno a ověřeno"));

@@ -330,7 +330,8 @@ QString UnitName(const RunState &capabilities, const QString &identity)
 }
 
 SettingsFile SettingsFromControls(const ControlSnapshot &controls, const RunState &capabilities,
-                                  const QString &idReply, const QString &identityReply)
+                                  const QString &idReply, const QString &identityReply,
+                                  const std::vector<SettingLine> &sectionLines)
 {
     SettingsFile file;
     if (const std::optional<Model> model = modelFromIdentity(identityReply))
@@ -340,6 +341,7 @@ SettingsFile SettingsFromControls(const ControlSnapshot &controls, const RunStat
     file.program = QStringLiteral("Kemrul Config " KEMRUL_VERSION);
     for (const SettingControl &c : SettingControls(capabilities))
         file.settings.push_back({c.key, valueOf(c, controls), 0});
+    file.settings.insert(file.settings.end(), sectionLines.begin(), sectionLines.end());
     return file;
 }
 
@@ -372,7 +374,7 @@ void WriteSettingsFile(const QString &path, const SettingsFile &file)
         throw Error(QStringLiteral("Soubor nastavení nelze zapsat: %1 (%2)").arg(QDir::toNativeSeparators(path), out.errorString()));
 }
 
-SettingsFile ReadSettingsFile(const QString &path)
+SettingsFile ReadSettingsFile(const QString &path, const SettingsSection *section)
 {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
@@ -382,10 +384,10 @@ SettingsFile ReadSettingsFile(const QString &path)
         throw Error(QStringLiteral("Soubor nastavení nelze přečíst: %1 (%2)").arg(QDir::toNativeSeparators(path), in.errorString()));
     if (bytes.size() > kMaxBytes)
         Rejection(QFileInfo(path).fileName()).whole(QStringLiteral("soubor je větší než %1 KiB").arg(kMaxBytes / 1024));
-    return ParseSettingsText(bytes, QFileInfo(path).fileName());
+    return ParseSettingsText(bytes, QFileInfo(path).fileName(), section);
 }
 
-SettingsFile ParseSettingsText(const QByteArray &text, const QString &fileName)
+SettingsFile ParseSettingsText(const QByteArray &text, const QString &fileName, const SettingsSection *section)
 {
     const Rejection reject(fileName);
     SettingsFile file;
@@ -446,18 +448,26 @@ SettingsFile ParseSettingsText(const QByteArray &text, const QString &fileName)
         reject.atLine(headLines.value(kProgramKey), QStringLiteral("chybí jméno programu"));
 
     const std::vector<SettingControl> controls = SettingControls(caps);
+    const QStringList sectionKeys = section ? section->keys(caps) : QStringList();
     const QString unitName = UnitName(caps, file.identity);
     for (const SettingLine &s : file.settings) {
         const auto c = std::find_if(controls.begin(), controls.end(), [&](const SettingControl &k) { return k.key == s.key; });
-        if (c == controls.end())
+        QString problem;
+        if (c != controls.end())
+            problem = valueProblem(*c, s.value);
+        else if (sectionKeys.contains(s.key))
+            problem = section->valueProblem(s.key, s.value);
+        else
             reject.atLine(s.line, QStringLiteral("neznámý klíč \"%1\" pro jednotku %2").arg(s.key, unitName));
-        const QString problem = valueProblem(*c, s.value);
         if (!problem.isEmpty())
             reject.atLine(s.line, QStringLiteral("%1=%2: %3").arg(s.key, s.value.left(40), problem));
     }
-    for (const SettingControl &c : controls) {
-        if (!seen.contains(c.key))
-            reject.whole(QStringLiteral("chybí řádek %1= (jednotka %2 ho má)").arg(c.key, unitName));
+    QStringList expected;
+    for (const SettingControl &c : controls)
+        expected << c.key;
+    for (const QString &key : expected + sectionKeys) {
+        if (!seen.contains(key))
+            reject.whole(QStringLiteral("chybí řádek %1= (jednotka %2 ho má)").arg(key, unitName));
     }
     return file;
 }
@@ -474,7 +484,8 @@ void CheckSettingsFitUnit(const SettingsFile &file, const RunState &unit, const 
 }
 
 std::vector<SettingDifference> SettingsDifferences(const SettingsFile &file, const ControlSnapshot &unit,
-                                                   const RunState &capabilities)
+                                                   const RunState &capabilities,
+                                                   const std::vector<SettingLine> &unitSectionLines)
 {
     std::vector<SettingDifference> out;
     for (const SettingControl &c : SettingControls(capabilities)) {
@@ -482,6 +493,11 @@ std::vector<SettingDifference> SettingsDifferences(const SettingsFile &file, con
         const QString inFile = file.valueOf(c.key);
         if (inUnit != inFile)
             out.push_back({c.key, inUnit, inFile});
+    }
+    for (const SettingLine &line : unitSectionLines) {
+        const QString inFile = file.valueOf(line.key);
+        if (line.value != inFile)
+            out.push_back({line.key, line.value, inFile});
     }
     return out;
 }

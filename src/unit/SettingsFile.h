@@ -54,6 +54,25 @@ struct SettingsFile
     QString valueOf(const QString &key) const;
 };
 
+// Lines of a settings file that a subsystem above the unit keeps (the integrated drivers'
+// registers): the file is checked, written and compared through it without knowing them.
+class SettingsSection
+{
+public:
+    virtual ~SettingsSection() = default;
+    // The keys a unit with these capabilities has, in file order; none when it has nothing of it.
+    virtual QStringList keys(const RunState &capabilities) const = 0;
+    // Why the value cannot stand under the key; empty when it can.
+    virtual QString valueProblem(const QString &key, const QString &value) const = 0;
+    // The lines of what the subsystem holds now.
+    virtual std::vector<SettingLine> held(const RunState &capabilities) const = 0;
+    // Puts the file's lines into the subsystem.
+    virtual void apply(const SettingsFile &file, const RunState &capabilities) = 0;
+    // The lines as the unit holds them, read without changing what the subsystem holds; false
+    // when a reply was missing.
+    virtual bool readFromUnit(const RunState &capabilities, std::vector<SettingLine> &lines) = 0;
+};
+
 // The capabilities the head's identity gives (HasMpg, PinAssignable, the model flag), as
 // identification would set them; UnitIdentified false when it names no model.
 RunState CapabilitiesOfIdentity(const QString &identity);
@@ -62,9 +81,11 @@ RunState CapabilitiesOfIdentity(const QString &identity);
 QString UnitName(const RunState &capabilities, const QString &identity);
 
 // The settings of these controls as a file, for the unit that answered `identityReply` ("0,"...)
-// and `idReply`. `created` stays empty: SettingsFileText fills in the time when it is written.
+// and `idReply`, followed by the lines of a section. `created` stays empty: SettingsFileText
+// fills in the time when it is written.
 SettingsFile SettingsFromControls(const ControlSnapshot &controls, const RunState &capabilities,
-                                  const QString &idReply, const QString &identityReply);
+                                  const QString &idReply, const QString &identityReply,
+                                  const std::vector<SettingLine> &sectionLines = {});
 
 // The steps that put the file's values into the controls, in file order.
 UiSteps StepsOfSettings(const SettingsFile &file, const RunState &capabilities);
@@ -78,8 +99,9 @@ void WriteSettingsFile(const QString &path, const SettingsFile &file);
 // Reads a file strictly: a missing head line, an unknown or repeated key, a value its control
 // cannot take, a missing setting, bytes that are no UTF-8 text or an over-long file are each an
 // Error naming the file and the line. Nothing of a rejected file is returned.
-SettingsFile ReadSettingsFile(const QString &path);
-SettingsFile ParseSettingsText(const QByteArray &text, const QString &fileName);
+// Without a section, a file whose unit has section lines is refused (its keys are unknown).
+SettingsFile ReadSettingsFile(const QString &path, const SettingsSection *section = nullptr);
+SettingsFile ParseSettingsText(const QByteArray &text, const QString &fileName, const SettingsSection *section = nullptr);
 
 // Throws Error when the file belongs to another model (or the same model with another MPG
 // equipment) than the identified unit; `identityReply` is the unit's reply to "?".
@@ -93,9 +115,11 @@ struct SettingDifference
     QString fileValue;
 };
 
-// The controls whose value in `unit` (controls read back from the unit) differs from the file.
+// The controls whose value in `unit` (controls read back from the unit) differs from the file,
+// then the section lines (as the unit holds them) that do.
 std::vector<SettingDifference> SettingsDifferences(const SettingsFile &file, const ControlSnapshot &unit,
-                                                   const RunState &capabilities);
+                                                   const RunState &capabilities,
+                                                   const std::vector<SettingLine> &unitSectionLines = {});
 
 // `OUT1: unit "2" file "3"` per difference (command line).
 QStringList DifferenceLines(const std::vector<SettingDifference> &differences);

@@ -219,8 +219,12 @@ void ReadSettings(UnitWindow &window)
     const bool complete = engine.ReplyList.size() == engine.CommandList.size();
     // Only a complete read is a picture of the unit worth going back to.
     auto keepRead = [&] {
-        if (std::optional<SettingsFile> *kept = window.lastReadSettings(); kept && complete)
-            *kept = SettingsFromControls(window.snapshot(), state, identification.value(0), identification.value(1));
+        std::optional<SettingsFile> *kept = window.lastReadSettings();
+        if (!kept || !complete)
+            return;
+        const SettingsSection *section = window.settingsSection();
+        *kept = SettingsFromControls(window.snapshot(), state, identification.value(0), identification.value(1),
+                                     section ? section->held(state) : std::vector<SettingLine>{});
     };
 
     ReadDecode decoded;
@@ -249,13 +253,13 @@ void ReadSettings(UnitWindow &window)
     }
 
     window.apply(NormaliseSettings(window.snapshot()));
-    keepRead();
 
     if (state.ModelFlags.has(ModelFamily::DU76)) {
         for (int axis = 0; axis < 4; ++axis)
             window.ReloadDriverAxis(axis);
         window.UpdateDriverLabels();
     }
+    keepRead();
 
     if (state.CurrentOperation != QLatin1String("stav"))
         state.CurrentOperation.clear();

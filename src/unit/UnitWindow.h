@@ -9,6 +9,7 @@ namespace kemrul {
 
 class TransactionEngine;
 struct SettingsFile;
+class SettingsSection;
 
 // What the read, save, restart and factory-value flows need of the main window. The window
 // implements it; tests implement it over plain data.
@@ -34,6 +35,9 @@ public:
     // The settings the last complete read brought from the unit, kept for the backup written
     // before each save; null for a window that keeps none.
     virtual std::optional<SettingsFile> *lastReadSettings() { return nullptr; }
+    // Settings-file lines the window keeps beyond its controls (the integrated drivers); null
+    // when it keeps none.
+    virtual SettingsSection *settingsSection() { return nullptr; }
 };
 
 } // namespace kemrul

@@ -1,6 +1,8 @@
 // kemrulctl backup, restore and diff end to end: separate processes, the simulated unit on a
 // pseudo-terminal with its store in a file, so the stores of two units can be compared byte by byte.
 
+#include "driver/DriverRegisters.h"
+#include "driver/DriverTransfer.h"
 #include "sim/UnitSim.h"
 #include "support/CtlRun.h"
 #include "support/UnitProcess.h"
@@ -36,6 +38,19 @@ void writeDistinctiveStore(const FakeModel &model, const QString &path)
     sim::UnitSim unit(config);
     for (const QString &command : BuildWriteList(controls.controls(), state))
         ASSERT_EQ(unit.handleLine("!0" + command.toLatin1()), QByteArray("0,")) << command.toStdString();
+    if (!state.ModelFlags.has(ModelFamily::DU76))
+        return;
+    // Every axis's CfgId and registers in the unit's copy, each value its own.
+    for (int axis = 0; axis < DriverAxisCount; ++axis) {
+        auto store = [&](const QString &code, std::uint32_t value) {
+            const QString command = DriverCommand(axis, QStringLiteral("EW"), code, HexText(value)).trimmed();
+            ASSERT_TRUE(unit.handleLine(command.toLatin1()).has_value()) << command.toStdString();
+        };
+        store(DriverCfgIdCode, 40 + static_cast<std::uint32_t>(axis));
+        std::uint32_t value = 0x1000 * static_cast<std::uint32_t>(axis + 1);
+        for (const DriverRegister reg : driverRegistersByCode())
+            store(QLatin1String(driverRegisterRow(reg).codeText), value += 0x111);
+    }
 }
 
 QByteArray fileBytes(const QString &path)
@@ -80,7 +95,10 @@ TEST(KemrulctlSettings, BackupOfOneUnitRestoredIntoAFreshOneGivesTheSameStoreFor
         const CtlRun diffAfter = kemrulctl(onPort(b, {"diff", file}));
         EXPECT_EQ(diffAfter.exitCode, 0) << diffAfter.out.join('\n').toStdString();
         EXPECT_TRUE(diffAfter.out.isEmpty());
-        EXPECT_EQ(fileBytes(storeB).left(256), fileBytes(storeA).left(256));
+        EXPECT_EQ(fileBytes(storeB), fileBytes(storeA)) << "the unit's image and its copies of the driver registers";
+        if (model.family == ModelFamily::DU76) {
+            EXPECT_TRUE(fileBytes(file).contains("\r\nDriverZ.CfgId=42\r\n")) << fileBytes(file).toStdString();
+        }
     }
 }
 

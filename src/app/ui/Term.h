@@ -2,6 +2,7 @@
 
 #include "base/RunState.h"
 #include "driver/DriverHost.h"
+#include "driver/DriverSettings.h"
 #include "protocol/Transaction.h"
 #include "unit/SettingsFile.h"
 #include "unit/UnitWindow.h"
@@ -65,6 +66,7 @@ public:
     void setPollTimerEnabled(bool on) override;
     void UpdateDriverLabels() override;
     std::optional<SettingsFile> *lastReadSettings() override { return &m_lastRead; }
+    SettingsSection *settingsSection() override { return &m_driverSettings; }
 
     // TransactionHost
     QString commandPrefix() override;
@@ -151,6 +153,7 @@ private:
 
     QStringList m_arguments;
     std::optional<SettingsFile> m_lastRead; // for the backup before each save
+    DriverSettings m_driverSettings{*this};
     RunState m_state;
     TransactionEngine m_engine;
     QPointer<TFormSetup> m_setup;

@@ -37,14 +37,15 @@ QStringList settingLines(const SettingsFile &file)
 
 QStringList windowSettings(TTermForm &w)
 {
-    return settingLines(SettingsFromControls(w.snapshot(), w.state(), QStringLiteral("0,"), QStringLiteral("0,")));
+    return settingLines(SettingsFromControls(w.snapshot(), w.state(), QStringLiteral("0,"), QStringLiteral("0,"),
+                                             w.settingsSection()->held(w.state())));
 }
 
 } // namespace
 
 TEST(SettingsBackupWindow, BackupSaveAndRestoreFromTheFileMenu)
 {
-    for (const char *model : {"ZO64MPG", "DA104"}) {
+    for (const char *model : {"ZO64MPG", "DA104", "DU76"}) {
         SCOPED_TRACE(model);
         test::UiEnvironment env;
         test::SimUnit unit(model);
@@ -70,7 +71,7 @@ TEST(SettingsBackupWindow, BackupSaveAndRestoreFromTheFileMenu)
         env.prompter.fileNames = {env.home() + QStringLiteral("/unit")};
         menuAction(w, "ZalohaMnu")->trigger();
         EXPECT_EQ(env.prompter.texts(), QStringList{QStringLiteral("Nastavení jednotky uloženo do souboru ") + path});
-        EXPECT_EQ(settingLines(ReadSettingsFile(path)), asRead);
+        EXPECT_EQ(settingLines(ReadSettingsFile(path, w.settingsSection())), asRead);
 
         // Changed and saved: the settings read at start-up are kept first.
         w.apply({UiStep::selectItem(QStringLiteral("AxisLink"), 3), UiStep::setText(QStringLiteral("BreakDelay"), QStringLiteral("44"))});
@@ -80,7 +81,7 @@ TEST(SettingsBackupWindow, BackupSaveAndRestoreFromTheFileMenu)
         const QStringList backups = QDir(BackupsFolder()).entryList({QStringLiteral("*.kset")});
         ASSERT_EQ(backups.size(), 2);
         for (const QString &backup : backups)
-            EXPECT_EQ(settingLines(ReadSettingsFile(BackupsFolder() + QLatin1Char('/') + backup)), asRead);
+            EXPECT_EQ(settingLines(ReadSettingsFile(BackupsFolder() + QLatin1Char('/') + backup, w.settingsSection())), asRead);
         EXPECT_NE(unit->withUnit([](sim::UnitSim &u) { return u.image(); }), savedImage);
 
         env.prompter.clear();
