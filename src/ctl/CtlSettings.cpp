@@ -13,9 +13,13 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace kemrul::ctl {
 
 namespace {
+
+constexpr std::uint32_t DriverSettingsExchangeMs = 25;
 
 // An identified unit on an open port, for one command.
 struct Session
@@ -23,8 +27,9 @@ struct Session
     explicit Session(const Options &options)
         : host(options.prefix, &asyncLink(), state), engine(state, host), driverHost(&asyncLink()), drivers(driverHost)
     {
-        // A driver exchange drains the line for its whole time-out first, so it keeps the driver
-        // layer's short one; a store waits as long as any other reply.
+        // A driver exchange drains the line for its whole time-out first, so it stays short, but
+        // with room for a busy machine; a store waits as long as any other reply.
+        driverHost.exchangeTimeoutMs = std::min<std::uint32_t>(options.timeoutMs, DriverSettingsExchangeMs);
         driverHost.storeTimeoutMs = options.timeoutMs;
         host.setDriverHost(&driverHost);
     }
