@@ -8,6 +8,7 @@ packages=(
   libftdi1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core
+  dpkg-dev file
 )
 
 missing_packages() {

@@ -77,3 +77,21 @@ TEST(AppPaths, AFolderThatCannotBeMadeIsToldOnce)
     EXPECT_EQ(prompts.messages[0].text,
               "Nelze vytvořit složku definic: " + QDir::toNativeSeparators(blocker.fileName() + "/def"));
 }
+
+TEST(AppPaths, AnInstalledCopyKeepsItsFilesPerUserAndBringsItsSamples)
+{
+    QTemporaryDir root;
+    const QString user = root.filePath("home/.local/share/kemrulconfig");
+    const QString portable = root.filePath("portable");
+    ASSERT_TRUE(QDir().mkpath(portable));
+    EXPECT_EQ(paths::applicationFolderFor(portable + "/", user), portable) << "a build tree or a portable copy";
+    EXPECT_EQ(paths::samplesFolder(portable), QString());
+
+    // usr/bin beside usr/share/kemrulconfig: installed, even where the folder could be written.
+    const QString bin = root.filePath("usr/bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    ASSERT_TRUE(QDir().mkpath(root.filePath("usr/share/kemrulconfig/def")));
+    EXPECT_EQ(paths::applicationFolderFor(bin, user), user);
+    EXPECT_EQ(paths::samplesFolder(bin), root.filePath("usr/share/kemrulconfig/def"));
+    EXPECT_EQ(paths::applicationFolderFor(root.filePath("no/such/folder"), user), user);
+}
