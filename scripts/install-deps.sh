@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core
   dpkg-dev file
+  clang libclang-rt-14-dev python3-serial
 )
 
 missing_packages() {
