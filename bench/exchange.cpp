@@ -1,11 +1,15 @@
 // Time of one exchange of the "check" transaction with the simulated unit on a pseudo-terminal,
-// beside the floor: the same bytes written and the reply read with plain write/poll/read on the
-// same device. The ratio shows what the serial link and the engine add to the line itself.
+// beside the floor (the same bytes written and the reply read with plain write/poll/read on the
+// same device) and beside pyserial doing the same, all three alternating in rounds against one
+// unit. The ratios show what the serial link and the engine add to the line itself, and how
+// that compares with a common serial library.
 #include "link/Async.h"
 #include "protocol/Transaction.h"
 #include "sim/PtyHost.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <algorithm>
 #include <chrono>
@@ -92,6 +96,20 @@ bool rawRound(int fd, int count, std::vector<double> &out)
     return true;
 }
 
+// Debian's interpreter, where python3-serial installs; none gives an empty result.
+bool pyserialRound(const QString &device, int count, std::vector<double> &out)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(KEMRUL_PYSERIAL_SCRIPT), device, QString::number(WarmUp), QString::number(count)});
+    if (!python.waitForFinished(120000) || python.exitCode() != 0)
+        return false;
+    for (const QByteArray &line : python.readAllStandardOutput().split('\n'))
+        if (!line.trimmed().isEmpty())
+            out.push_back(line.toDouble());
+    return true;
+}
+
 int openRaw(const QString &path)
 {
     const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -117,7 +135,8 @@ int main(int argc, char **argv)
     state.ReplyTimeoutMs = 1000;
     Host host;
     kemrul::TransactionEngine engine(state, host);
-    std::vector<double> engineUs, rawUs, discard;
+    std::vector<double> engineUs, rawUs, pyUs, discard;
+    bool withPyserial = QFileInfo::exists(QStringLiteral("/usr/bin/python3"));
 
     // Alternate the two in rounds so that a change in machine load hits both alike.
     for (int round = 0; round < Rounds; ++round) {
@@ -139,6 +158,12 @@ int main(int argc, char **argv)
             return 1;
         }
         ::close(fd);
+
+        if (withPyserial && !pyserialRound(device, TransactionsPerRound, pyUs)) {
+            std::fprintf(stderr, "pyserial: skipped (python3-serial missing or the unit did not answer it)\n");
+            withPyserial = false;
+            pyUs.clear();
+        }
     }
 
     const double engineMedian = median(engineUs);
@@ -147,6 +172,10 @@ int main(int argc, char **argv)
     std::printf("%-34s %10s %10s\n", "", "median us", "p90 us");
     std::printf("%-34s %10.1f %10.1f\n", "engine + serial link, per exchange", engineMedian, percentile(engineUs, 0.9));
     std::printf("%-34s %10.1f %10.1f\n", "raw write/poll/read (floor)", rawMedian, percentile(rawUs, 0.9));
+    if (!pyUs.empty())
+        std::printf("%-34s %10.1f %10.1f\n", "pyserial, per exchange", median(pyUs), percentile(pyUs, 0.9));
     std::printf("ratio engine / floor: %.2f\n", rawMedian > 0 ? engineMedian / rawMedian : 0.0);
+    if (!pyUs.empty())
+        std::printf("ratio pyserial / engine: %.2f\n", engineMedian > 0 ? median(pyUs) / engineMedian : 0.0);
     return 0;
 }
