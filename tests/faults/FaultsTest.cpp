@@ -187,6 +187,10 @@ TEST_F(Faults, WireFaultsDuringARead)
         }
         for (const QByteArray &line : lines)
             EXPECT_FALSE(isWriteCommand(line)) << line.toStdString();
+        // Late replies still on their way would answer the next commands; an operator tries
+        // again after a moment, not within the same breath.
+        if (c.faults.replyDelayMs > 0)
+            QTest::qWait(2 * c.faults.replyDelayMs + 200);
         usableAfterwards(unit.host());
     }
 }
