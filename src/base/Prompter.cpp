@@ -33,6 +33,14 @@ ScopedPrompter::~ScopedPrompter()
     g_current = m_previous;
 }
 
+void FirstMessagePrompter::message(MessageKind kind, const QString &text)
+{
+    if (m_told)
+        return;
+    m_told = true;
+    m_target.message(kind, text);
+}
+
 void StderrPrompter::message(MessageKind, const QString &text)
 {
     std::fprintf(stderr, "%s\n", text.toUtf8().constData());

@@ -40,6 +40,34 @@ private:
     Prompter *m_previous;
 };
 
+// Passes the first message on to another prompter and drops the ones after it, so a fault that
+// comes back on every turn of a poll is told once instead of burying the window in boxes.
+// Questions and file dialogs always go through.
+class FirstMessagePrompter : public Prompter
+{
+public:
+    explicit FirstMessagePrompter(Prompter &target, bool alreadyTold = false)
+        : m_target(target), m_told(alreadyTold)
+    {
+    }
+    bool told() const { return m_told; }
+
+    void message(MessageKind kind, const QString &text) override;
+    bool ask(const QString &text) override { return m_target.ask(text); }
+    QString openFileName(const QString &title, const QString &filter, const QString &folder) override
+    {
+        return m_target.openFileName(title, filter, folder);
+    }
+    QString saveFileName(const QString &title, const QString &filter, const QString &folder) override
+    {
+        return m_target.saveFileName(title, filter, folder);
+    }
+
+private:
+    Prompter &m_target;
+    bool m_told;
+};
+
 // Prints messages to standard error; questions are answered no and file dialogs cancelled.
 class StderrPrompter : public Prompter
 {

@@ -135,6 +135,7 @@ void TDrvCfgDialog::showEvent(QShowEvent *event)
         ReadDriverPage(m_axis);
     }
     m_terminal.replyMode = true;
+    m_statusFaultTold = false;
     TimStatusRead->start();
 }
 

@@ -125,6 +125,7 @@ private:
     std::unique_ptr<TerminalSendTask> m_terminalTask;
 
     int m_pollNext = -1;          // index of the next status register; -1 when no poll runs
+    bool m_statusFaultTold = false; // a bad status reply was told during this showing
     bool m_inTransfer = false;    // a button's transfer owns the link (and may open a box)
     QTimer *m_linkStep = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include "driver/ui/DrvCfgDg.h"
 
+#include "base/Prompter.h"
 #include "driver/DriverHost.h"
 #include "driver/DriverStatus.h"
 #include "driver/DriverTransfer.h"
@@ -73,7 +74,12 @@ void TDrvCfgDialog::pollOneRegister()
     const bool last = m_pollNext >= int(StatusPollCodes.size());
     StatusChange change;
     try {
+        // A unit that keeps answering garbage would show a box on every register of every
+        // poll, and the operator could never reach the dialog's own buttons: tell it once.
+        FirstMessagePrompter once(prompter(), m_statusFaultTold);
+        const ScopedPrompter scope(once);
         change = DecodeStatusReply(code, DriverExchange(m_host, command));
+        m_statusFaultTold = once.told();
     } catch (...) {
         endStatusPoll();
         throw;

@@ -115,9 +115,17 @@ TEST_F(DriverDialogTest, RepliesThatAreNotHexadecimalLeaveNoBusyMarkAndThePollGo
     EXPECT_EQ(lamp(*dialog, "ShStandStill"), QRgb(StatusLampUnlit));
     EXPECT_EQ(figure(*dialog, "LbsgResult"), "0");
     EXPECT_EQ(figure(*dialog, "LbTStep"), "---");
-    EXPECT_TRUE(env.prompter.texts().contains("This is not hexadecimal number"));
+    // Twelve bad replies in two polls, one box: the dialog stays reachable.
+    EXPECT_EQ(env.prompter.texts(), QStringList{"This is not hexadecimal number"});
     dialog->hide();
     EXPECT_FALSE(driverMarks().busy);
+
+    // A new showing tells it again.
+    env.prompter.clear();
+    showFor(0);
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(env.prompter.texts(), QStringList{"This is not hexadecimal number"});
+    dialog->hide();
 }
 
 // A click posted while a poll is under way is handled before the poll has read all six
