@@ -154,7 +154,13 @@ QString WriteAutomaticBackup(const SettingsFile &settings, const QString &folder
     file.created = now.toUTC().toString(Qt::ISODate);
     WriteSettingsFile(path, file);
 
-    QFileInfoList backups = QDir(folder).entryInfoList({QStringLiteral("*.kset")}, QDir::Files);
+    // Only the automatic backups are counted and deleted: a file the operator put there stays.
+    static const QRegularExpression automatic(QStringLiteral("^[A-Z0-9]+-[A-Za-z0-9_-]+-\\d{8}-\\d{6}(-\\d+)?\\.kset$"));
+    QFileInfoList backups;
+    for (const QFileInfo &info : QDir(folder).entryInfoList({QStringLiteral("*.kset")}, QDir::Files)) {
+        if (automatic.match(info.fileName()).hasMatch())
+            backups << info;
+    }
     std::sort(backups.begin(), backups.end(), [](const QFileInfo &a, const QFileInfo &b) {
         const QDateTime ta = a.lastModified();
         const QDateTime tb = b.lastModified();
@@ -191,8 +197,9 @@ void BackupUnitSettings(UnitWindow &window)
         return;
     TransactionEngine &engine = window.engine();
     const QStringList identification = engine.ReplyList;
-    QDir().mkpath(BackupsFolder());
-    const QString chosen = prompter().saveFileName(QStringLiteral("Zálohovat nastavení jednotky"), kFilter, BackupsFolder());
+    // The operator's own backups go beside the definitions, apart from the automatic ones.
+    const QString chosen = prompter().saveFileName(QStringLiteral("Zálohovat nastavení jednotky"), kFilter,
+                                                   paths::definitionsFolder());
     if (chosen.isEmpty())
         return;
     const QString path = withSuffix(chosen);

@@ -357,11 +357,14 @@ TEST(SettingsBackup, KeepsTheFiftyNewestBackups)
     QTemporaryDir dir;
     UnitImage unit = distinctiveUnit(fakeModel("KT84"));
     const SettingsFile settings = ParseSettingsText(backupText(unit), "k.kset");
+    // The operator's own file in the folder is neither counted nor deleted.
+    writeFile(dir.filePath("vlastni-zaloha.kset"), backupText(unit));
     const QDateTime start(QDate(2026, 12, 12), QTime(8, 0));
     QStringList written;
     for (int i = 0; i < KeptBackups + 5; ++i)
         written << QFileInfo(WriteAutomaticBackup(settings, dir.path(), start.addSecs(i / 2))).fileName();
-    const QStringList kept = QDir(dir.path()).entryList({"*.kset"}, QDir::Files, QDir::Name);
+    QStringList kept = QDir(dir.path()).entryList({"*.kset"}, QDir::Files, QDir::Name);
+    EXPECT_TRUE(kept.removeOne("vlastni-zaloha.kset"));
     EXPECT_EQ(kept.size(), KeptBackups);
     EXPECT_TRUE(kept.contains(written.last()));
     EXPECT_FALSE(kept.contains(written.first()));
