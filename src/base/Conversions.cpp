@@ -413,4 +413,16 @@ QString UpperShortText(const QString &text)
     return asciiUpper(ShortText(text));
 }
 
+QString VisibleControlChars(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            out += QStringLiteral("\\x") + QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace kemrul

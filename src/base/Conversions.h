@@ -88,6 +88,10 @@ FlagArray BitTextToFlags(const QString &text);
 // The characters in reverse order (a surrogate pair stays one character).
 QString ReverseText(const QString &text);
 
+// Control characters as \xNN (two upper-case hexadecimal digits), everything else unchanged:
+// a text from the unit stays one readable line.
+QString VisibleControlChars(const QString &text);
+
 // a-z to A-Z, everything else unchanged (no locale rules: "č" stays "č").
 QString UpperShortText(const QString &text);
 

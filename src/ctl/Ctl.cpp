@@ -1,5 +1,7 @@
 #include "ctl/Ctl.h"
 
+#include "base/Conversions.h"
+
 #include "link/Async.h"
 #include "link/PortMap.h"
 #include "unit/Identification.h"
@@ -17,14 +19,7 @@ void printTo(FILE *stream, const QString &text)
 
 QString visible(const QString &reply)
 {
-    QString out;
-    for (const QChar c : reply) {
-        if (c.category() == QChar::Other_Control)
-            out += QStringLiteral("\\x") + QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0')).toUpper();
-        else
-            out += c;
-    }
-    return out;
+    return VisibleControlChars(reply);
 }
 
 int usageError(const Invocation &call, const QString &what)

@@ -79,6 +79,30 @@ bool readUnit(Session &s, const Options &options, ControlStore &store, std::vect
     return false;
 }
 
+// The file, read strictly, and the unit it is meant for, identified on the open port: -1 when
+// both are there, otherwise the exit status (told on stderr).
+int fileAndUnit(const Invocation &call, const char *synopsis, Session &s, SettingsFile &file)
+{
+    int exitCode = UsageError;
+    if (!oneFileArgument(call, synopsis, exitCode))
+        return exitCode;
+    try {
+        file = ReadSettingsFile(call.args[0], &s.drivers);
+    } catch (const Error &e) {
+        refused(e);
+        return UsageError;
+    }
+    if (!openSerialPort(call.options, s.state) || !identify(s, call.options))
+        return NoReply;
+    try {
+        CheckSettingsFitUnit(file, s.state, s.identification.value(1));
+    } catch (const Error &e) {
+        refused(e);
+        return UsageError;
+    }
+    return -1;
+}
+
 QString unitName(const Session &s)
 {
     return UnitName(s.state, s.identification.value(1).mid(2));
@@ -116,30 +140,12 @@ int runBackup(const Invocation &call)
 
 int runRestore(const Invocation &call)
 {
-    int exitCode = UsageError;
-    if (!oneFileArgument(call, "restore FILE [--verify]", exitCode))
-        return exitCode;
-    const QString path = call.args[0];
     Session s(call.options);
     SettingsFile file;
-    try {
-        file = ReadSettingsFile(path, &s.drivers);
-    } catch (const Error &e) {
-        refused(e);
-        return UsageError;
-    }
-
-    if (!openSerialPort(call.options, s.state))
-        return NoReply;
     const PortCloser closer;
-    if (!identify(s, call.options))
-        return NoReply;
-    try {
-        CheckSettingsFitUnit(file, s.state, s.identification.value(1));
-    } catch (const Error &e) {
-        refused(e);
-        return UsageError;
-    }
+    if (const int exitCode = fileAndUnit(call, "restore FILE [--verify]", s, file); exitCode >= 0)
+        return exitCode;
+    const QString path = call.args[0];
 
     // The file's values go into the controls as a read puts them there; the write list is
     // built from those controls, as the window's save builds it.
@@ -186,29 +192,11 @@ int runRestore(const Invocation &call)
 
 int runDiff(const Invocation &call)
 {
-    int exitCode = UsageError;
-    if (!oneFileArgument(call, "diff FILE", exitCode))
-        return exitCode;
     Session s(call.options);
     SettingsFile file;
-    try {
-        file = ReadSettingsFile(call.args[0], &s.drivers);
-    } catch (const Error &e) {
-        refused(e);
-        return UsageError;
-    }
-
-    if (!openSerialPort(call.options, s.state))
-        return NoReply;
     const PortCloser closer;
-    if (!identify(s, call.options))
-        return NoReply;
-    try {
-        CheckSettingsFitUnit(file, s.state, s.identification.value(1));
-    } catch (const Error &e) {
-        refused(e);
-        return UsageError;
-    }
+    if (const int exitCode = fileAndUnit(call, "diff FILE", s, file); exitCode >= 0)
+        return exitCode;
     RunState scratch = s.state;
     ControlStore unit(scratch);
     std::vector<SettingLine> driverLines;

@@ -44,15 +44,9 @@ void ControlStore::applyOne(const UiStep &s)
                 applyOne(UiStep::setText(kBrakeDelay, outcome.text));
         }
         break;
-    case UiStep::Kind::SetCell: {
-        auto &grid = m_controls.cells[s.control];
-        if (grid.size() <= s.row)
-            grid.resize(s.row + 1);
-        while (grid[s.row].size() <= s.column)
-            grid[s.row] << QString();
-        grid[s.row][s.column] = s.text;
+    case UiStep::Kind::SetCell:
+        m_controls.setCell(s.control, s.row, s.column, s.text);
         break;
-    }
     case UiStep::Kind::SetChecked:
         m_controls.checked[s.control] = s.flag;
         // The two STEP-edge buttons share one box: selecting one clears the other.

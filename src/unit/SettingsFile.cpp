@@ -108,22 +108,14 @@ SettingControl item(const QString &control, int count, const StoredParameter *ro
 void addControls(const StoredParameter &row, const RunState &caps, std::vector<SettingControl> &out)
 {
     const QString control = row.control ? QString::fromLatin1(row.control) : QString();
+    if (const int count = itemCountOf(row)) {
+        // A selector, and for a polarised pin the polarity group beside it.
+        out.push_back(item(control, count, &row));
+        if (row.partner)
+            out.push_back(item(QString::fromLatin1(row.partner), kPolarityGroupItems, &row));
+        return;
+    }
     switch (row.encoding) {
-    case E::OutputCode:
-    case E::PwmType:
-    case E::MpgUsage:
-    case E::StartNum:
-    case E::AxisLink:
-    case E::OutputPin:
-    case E::InputPin:
-    case E::PwmFreqLow:
-        out.push_back(item(control, itemCountOf(row), &row));
-        break;
-    case E::PolarisedAxisPin:
-    case E::PolarisedPin:
-        out.push_back(item(control, itemCountOf(row), &row));
-        out.push_back(item(QString::fromLatin1(row.partner), kPolarityGroupItems, &row));
-        break;
     case E::BrakeDelay:
     case E::NumberText:
         out.push_back({control, SettingKind::Text, control, 0, 0, &row});
@@ -142,9 +134,9 @@ void addControls(const StoredParameter &row, const RunState &caps, std::vector<S
         // One line per column: the high byte's register carries the same column's last two rows.
         out.push_back({gridKey(row.column), SettingKind::GridColumn, control, row.column, 0, &row});
         break;
-    case E::InputBitsHigh:
-    case E::PwmFreqHigh: // the same combo as the low byte
-    case E::Unused:
+    default:
+        // The input table's high bytes ride on the low byte's line, register 91 on register
+        // 90's combo, and register 74 holds nothing.
         break;
     }
 }
@@ -247,14 +239,7 @@ void addSteps(const SettingControl &c, const QString &value, UiSteps &steps)
 // is held to the short-text length.
 QString lineValue(const QString &key, const QString &value)
 {
-    QString out;
-    for (const QChar ch : value) {
-        if (ch.category() == QChar::Other_Control)
-            out += QStringLiteral("\\x") + QString::number(ch.unicode(), 16).rightJustified(2, QLatin1Char('0')).toUpper();
-        else
-            out += ch;
-    }
-    return ShortText(key + QLatin1Char('=') + out).mid(key.size() + 1);
+    return ShortText(key + QLatin1Char('=') + VisibleControlChars(value)).mid(key.size() + 1);
 }
 
 class Rejection

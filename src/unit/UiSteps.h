@@ -27,6 +27,16 @@ struct ControlSnapshot
             return {};
         return grid[row][column];
     }
+    // Sets one cell, growing the grid to hold it.
+    void setCell(const QString &name, int row, int column, const QString &value)
+    {
+        auto &grid = cells[name];
+        if (grid.size() <= row)
+            grid.resize(row + 1);
+        while (grid[row].size() <= column)
+            grid[row] << QString();
+        grid[row][column] = value;
+    }
 };
 
 // One thing the window must do. The core returns them in order; the window applies them one by

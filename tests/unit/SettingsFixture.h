@@ -288,15 +288,9 @@ private:
                     brakeDelayChanged();
             }
             break;
-        case UiStep::Kind::SetCell: {
-            auto &grid = controls.cells[s.control];
-            if (grid.size() <= s.row)
-                grid.resize(s.row + 1);
-            while (grid[s.row].size() <= s.column)
-                grid[s.row] << QString();
-            grid[s.row][s.column] = s.text;
+        case UiStep::Kind::SetCell:
+            controls.setCell(s.control, s.row, s.column, s.text);
             break;
-        }
         case UiStep::Kind::SetChecked: {
             const bool was = controls.isChecked(s.control);
             controls.checked[s.control] = s.flag;
