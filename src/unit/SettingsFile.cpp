@@ -4,6 +4,7 @@
 #include "base/Error.h"
 #include "unit/Identification.h"
 #include "unit/RegisterMap.h"
+#include "unit/SettingsFlows.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -81,7 +82,13 @@ int optionItemCount(ParamEncoding encoding)
 int itemCountOf(const StoredParameter &row)
 {
     switch (row.encoding) {
-    case E::OutputCode:
+    case E::OutputCode: {
+        // OUT3's tenth item ("Chyba polohy") has no code but is a choice the window holds.
+        int count = 0;
+        while (!optionLogLine(QString::fromLatin1(row.control), count).isEmpty())
+            ++count;
+        return count;
+    }
     case E::PwmType:
     case E::MpgUsage:
     case E::StartNum:

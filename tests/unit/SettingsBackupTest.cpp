@@ -181,6 +181,7 @@ TEST(SettingsFile, RejectsWhatAControlCannotTakeNamingTheLine)
         {"driver lines in a file of a unit without drivers", good + "DriverX.00=0000000A\r\n", QStringLiteral("neznámý klíč \"DriverX.00\"")},
         {"repeated key", good + "OUT2=1\r\n", QStringLiteral("klíč \"OUT2\" se opakuje (poprvé na řádku %1)").arg(lineNumberOf("OUT2"))},
         {"item beyond the group", replaced("OUT1", "OUT1=9\r"), QStringLiteral("řádek %1: OUT1=9").arg(lineNumberOf("OUT1"))},
+        {"item beyond OUT3's ten", replaced("OUT3", "OUT3=10\r"), QStringLiteral("řádek %1: OUT3=10").arg(lineNumberOf("OUT3"))},
         {"item not a number", replaced("PWM", "PWM=Lineární\r"), QStringLiteral("řádek %1: PWM=").arg(lineNumberOf("PWM"))},
         {"limit out of range", replaced("HiLimitX", "HiLimitX=20000\r"), QStringLiteral("očekáváno \"10000\"")},
         {"gear no number", replaced("GearY", "GearY=abc\r"), QStringLiteral("řádek %1: GearY=abc: není platné číslo").arg(lineNumberOf("GearY"))},
@@ -198,6 +199,7 @@ TEST(SettingsFile, RejectsWhatAControlCannotTakeNamingTheLine)
         {"over-long line", replaced("OUT1", "OUT1=" + QByteArray(300, '1') + "\r"), QStringLiteral("řádek %1: řádek je delší než 255 znaků").arg(lineNumberOf("OUT1"))},
         {"100 000 lines", hundredThousand, QStringLiteral("řádek %1: klíč \"OUT1\" se opakuje").arg(lines.size())},
     };
+    EXPECT_NO_THROW(ParseSettingsText(replaced("OUT3", "OUT3=9\r"), "unit.kset")) << "\"Chyba polohy\" is an OUT3 item";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         try {
