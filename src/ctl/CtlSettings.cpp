@@ -103,6 +103,20 @@ int fileAndUnit(const Invocation &call, const char *synopsis, Session &s, Settin
     return -1;
 }
 
+// Reads the unit back and prints every setting that differs from the file; Answered when none does.
+int compareWithUnit(Session &s, const Options &options, const SettingsFile &file)
+{
+    RunState scratch = s.state;
+    ControlStore unit(scratch);
+    std::vector<SettingLine> driverLines;
+    if (!readUnit(s, options, unit, driverLines))
+        return NoReply;
+    const QStringList differences = DifferenceLines(SettingsDifferences(file, unit.controls(), s.state, driverLines));
+    for (const QString &line : differences)
+        printTo(stdout, line + QLatin1Char('\n'));
+    return differences.isEmpty() ? Answered : NoReply;
+}
+
 QString unitName(const Session &s)
 {
     return UnitName(s.state, s.identification.value(1).mid(2));
@@ -176,18 +190,10 @@ int runRestore(const Invocation &call)
     if (!call.parser.isSet(QStringLiteral("verify")))
         return Answered;
 
-    RunState readState = s.state;
-    ControlStore unit(readState);
-    std::vector<SettingLine> driverLines;
-    if (!readUnit(s, call.options, unit, driverLines))
-        return NoReply;
-    const QStringList differences = DifferenceLines(SettingsDifferences(file, unit.controls(), s.state, driverLines));
-    for (const QString &line : differences)
-        printTo(stdout, line + QLatin1Char('\n'));
-    if (!differences.isEmpty())
-        return NoReply;
-    printTo(stdout, QStringLiteral("verified: the unit holds every setting of the file\n"));
-    return Answered;
+    const int verified = compareWithUnit(s, call.options, file);
+    if (verified == Answered)
+        printTo(stdout, QStringLiteral("verified: the unit holds every setting of the file\n"));
+    return verified;
 }
 
 int runDiff(const Invocation &call)
@@ -197,15 +203,7 @@ int runDiff(const Invocation &call)
     const PortCloser closer;
     if (const int exitCode = fileAndUnit(call, "diff FILE", s, file); exitCode >= 0)
         return exitCode;
-    RunState scratch = s.state;
-    ControlStore unit(scratch);
-    std::vector<SettingLine> driverLines;
-    if (!readUnit(s, call.options, unit, driverLines))
-        return NoReply;
-    const QStringList differences = DifferenceLines(SettingsDifferences(file, unit.controls(), s.state, driverLines));
-    for (const QString &line : differences)
-        printTo(stdout, line + QLatin1Char('\n'));
-    return differences.isEmpty() ? Answered : NoReply;
+    return compareWithUnit(s, call.options, file);
 }
 
 } // namespace kemrul::ctl
