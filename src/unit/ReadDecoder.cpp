@@ -3,7 +3,7 @@
 #include "base/Conversions.h"
 #include "base/Error.h"
 #include "unit/RegisterMap.h"
-#include "unit/SettingsFlows.h"
+#include "unit/OptionGroups.h"
 
 #include <cmath>
 #include <iterator>

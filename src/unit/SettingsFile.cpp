@@ -4,7 +4,7 @@
 #include "base/Error.h"
 #include "unit/Identification.h"
 #include "unit/RegisterMap.h"
-#include "unit/SettingsFlows.h"
+#include "unit/OptionGroups.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -11,6 +11,7 @@
 #include "support/FakeLink.h"
 #include "unit/RegisterMap.h"
 #include "unit/SettingsFile.h"
+#include "unit/OptionGroups.h"
 #include "unit/SettingsFlows.h"
 #include "unit/UnitWindow.h"
 

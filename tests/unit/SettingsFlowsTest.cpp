@@ -1,3 +1,4 @@
+#include "unit/OptionGroups.h"
 #include "unit/SettingsFlows.h"
 
 #include "base/Error.h"

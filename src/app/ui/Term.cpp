@@ -18,6 +18,7 @@
 #include "unit/Identification.h"
 #include "unit/InputStatus.h"
 #include "unit/RegisterMap.h"
+#include "unit/OptionGroups.h"
 #include "unit/SettingsFlows.h"
 
 #include <QAbstractButton>

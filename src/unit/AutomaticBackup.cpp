@@ -1,0 +1,95 @@
+#include "unit/AutomaticBackup.h"
+
+#include "base/ActivityLog.h"
+#include "base/AppPaths.h"
+#include "base/Error.h"
+#include "base/Prompter.h"
+#include "protocol/Transaction.h"
+#include "unit/UnitWindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace kemrul {
+
+namespace {
+
+// Characters of a unit ID that may stand in a file name on every platform.
+QString fileNamePart(const QString &text)
+{
+    static const QRegularExpression other(QStringLiteral("[^A-Za-z0-9_-]"));
+    QString part = text.left(16);
+    part.replace(other, QStringLiteral("_"));
+    return part.isEmpty() ? QStringLiteral("bezID") : part;
+}
+
+} // namespace
+
+QStringList UnconfirmedCommands(const TransactionEngine &engine)
+{
+    QStringList out;
+    for (int i = 0; i < engine.CommandList.size(); ++i) {
+        if (i >= engine.ReplyList.size() || !engine.ReplyList[i].startsWith(QLatin1Char('0')))
+            out << engine.CommandList[i];
+    }
+    return out;
+}
+
+QString BackupsFolder()
+{
+    return paths::definitionsFolder() + QStringLiteral("/backups");
+}
+
+QString WriteAutomaticBackup(const SettingsFile &settings, const QString &folder, const QDateTime &now)
+{
+    if (!QDir().mkpath(folder))
+        throw Error(QStringLiteral("Nelze vytvořit složku záloh: %1").arg(QDir::toNativeSeparators(folder)));
+    const QString stem = QStringLiteral("%1/%2-%3-%4").arg(folder, settings.model, fileNamePart(settings.id),
+                                                           now.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    QString path = stem + QStringLiteral(".kset");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QStringLiteral("%1-%2.kset").arg(stem).arg(n);
+    SettingsFile file = settings;
+    file.created = now.toUTC().toString(Qt::ISODate);
+    WriteSettingsFile(path, file);
+
+    // Only the automatic backups are counted and deleted: a file the operator put there stays.
+    static const QRegularExpression automatic(QStringLiteral("^[A-Z0-9]+-[A-Za-z0-9_-]+-\\d{8}-\\d{6}(-\\d+)?\\.kset$"));
+    QFileInfoList backups;
+    for (const QFileInfo &info : QDir(folder).entryInfoList({QStringLiteral("*.kset")}, QDir::Files)) {
+        if (automatic.match(info.fileName()).hasMatch())
+            backups << info;
+    }
+    std::sort(backups.begin(), backups.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        const QDateTime ta = a.lastModified();
+        const QDateTime tb = b.lastModified();
+        return ta != tb ? ta > tb : a.fileName() > b.fileName();
+    });
+    for (int i = KeptBackups; i < backups.size(); ++i) {
+        if (backups[i].absoluteFilePath() != QFileInfo(path).absoluteFilePath())
+            QFile::remove(backups[i].absoluteFilePath());
+    }
+    return path;
+}
+
+bool KeepBackupBeforeSave(UnitWindow &window)
+{
+    const std::optional<SettingsFile> *kept = window.lastReadSettings();
+    if (!kept || !*kept)
+        return true;
+    try {
+        const QString path = WriteAutomaticBackup(**kept, BackupsFolder(), QDateTime::currentDateTime());
+        WriteActivityLog(QStringLiteral("[QDX BACKUP]:") + QDir::toNativeSeparators(path));
+        return true;
+    } catch (const Error &e) {
+        WriteActivityLog(QStringLiteral("[QDX BACKUP]:not written"));
+        return prompter().ask(QStringLiteral("Zálohu nastavení přečtených z jednotky nelze zapsat:\n%1\n\n"
+                                             "Uložit do jednotky i bez zálohy?")
+                                  .arg(e.text()));
+    }
+}
+
+} // namespace kemrul
