@@ -3,7 +3,7 @@
 // one that never answers, and while the terminal waits its 5 s for an answer that never comes.
 // The figures are the time from posting to handling (the goal is below 50 ms).
 #include "driver/DriverHost.h"
-#include "driver/ui/DrvCfgDg.h"
+#include "driver/ui/DriverDialog.h"
 #include "driver/ui/TerminalMemo.h"
 #include "link/Async.h"
 #include "sim/PtyHost.h"
@@ -75,7 +75,7 @@ void measure(const char *name, bool silent, bool terminal, int durationMs)
     kemrul::sim::PtyHost unit(config);
     kemrul::AsyncOpen(unit.devicePath(), 115200, 'n', 1, 8);
     Host host;
-    kemrul::TDrvCfgDialog dialog(host);
+    kemrul::DriverDialog dialog(host);
     dialog.show();
     if (terminal) {
         dialog.LboxTabsClick(dialog.LboxTabs->count() - 1);

@@ -2,7 +2,7 @@
 // from showing the main window to its first paint, and to the end of the start-up sequence
 // (identification and the read of every setting). Off screen, five runs each, medians printed.
 #include "app/ui/Application.h"
-#include "app/ui/Term.h"
+#include "app/ui/MainWindow.h"
 #include "link/Async.h"
 #include "sim/PtyHost.h"
 
@@ -63,7 +63,7 @@ int main(int argc, char **argv)
             QFile::remove(home.path() + QStringLiteral("/def/lastport"));
             unit.clearReceivedLines();
             kemrul::ProgramWindows windows = kemrul::createProgramWindows({});
-            kemrul::TTermForm &term = *windows.term;
+            kemrul::MainWindow &term = *windows.term;
             term.startUpReplyTimeoutMs = 500; // only a reply that never comes waits this long
             QElapsedTimer clock;
             FirstPaint probe;
@@ -71,7 +71,7 @@ int main(int argc, char **argv)
             term.installEventFilter(&probe);
             QEventLoop loop;
             qint64 doneMs = -1;
-            QObject::connect(&term, &kemrul::TTermForm::startUpFinished, &loop, [&] {
+            QObject::connect(&term, &kemrul::MainWindow::startUpFinished, &loop, [&] {
                 doneMs = clock.elapsed();
                 loop.quit();
             });

@@ -4,9 +4,9 @@
 #include "app/ui/Application.h"
 #include "base/ui/QtPrompter.h"
 #include "app/ui/PageScreenshots.h"
-#include "app/ui/Term.h"
+#include "app/ui/MainWindow.h"
 #include "driver/ui/DriverScreenshot.h"
-#include "driver/ui/DrvCfgDg.h"
+#include "driver/ui/DriverDialog.h"
 
 #include <QPixmap>
 #include <cstdio>
@@ -46,14 +46,14 @@ int main(int argc, char **argv)
                                                                 : unattended);
 
     kemrul::ProgramWindows windows = kemrul::createProgramWindows(arguments);
-    kemrul::TTermForm &term = *windows.term;
+    kemrul::MainWindow &term = *windows.term;
     prompter.setParentWindow(&term);
 
     term.show();
 
     if (!screenshot.isEmpty()) {
         // Queued: the picture is taken once the window has dropped its start-up status.
-        QObject::connect(&term, &kemrul::TTermForm::startUpFinished, &term, [&] {
+        QObject::connect(&term, &kemrul::MainWindow::startUpFinished, &term, [&] {
             if (!driverPage.isEmpty()) {
                 kemrul::grabDriverDialog(*windows.driverDialog, driverPage, option("--driver-def"), screenshot,
                                          [&](bool saved) {

@@ -4,11 +4,11 @@
 // command of a save sent again after a failure).
 
 #include "app/ui/Application.h"
-#include "app/ui/Term.h"
+#include "app/ui/MainWindow.h"
 #include "base/Error.h"
 #include "link/Async.h"
 #include "link/UsbLink.h"
-#include "link/ui/Setup.h"
+#include "link/ui/PortSetupDialog.h"
 #include "support/ScopedEnv.h"
 #include "support/SimUnit.h"
 #include "support/UiTestHelpers.h"
@@ -75,7 +75,7 @@ protected:
         AsyncClose();
     }
 
-    TTermForm &w() { return *windows.term; }
+    MainWindow &w() { return *windows.term; }
 
     // The window as the program starts it, with the unit identified and read.
     void start()
@@ -117,7 +117,7 @@ protected:
     // Over the Port menu, as an operator would once the unit is back.
     void reopenThroughThePortMenu()
     {
-        TFormSetup *setup = windows.setup.get();
+        PortSetupDialog *setup = windows.setup.get();
         QTimer::singleShot(0, setup, [setup] {
             setup->BtnOpenClick();
             setup->accept();
@@ -312,7 +312,7 @@ TEST_F(Faults, UsbStandInClosedMidRead)
     env.setUsbDevices(("Kemrul USB=" + unit->devicePath()).toUtf8());
     windows = createProgramWindows({});
     w().startUpReplyTimeoutMs = TimeoutMs;
-    TFormSetup *setup = windows.setup.get();
+    PortSetupDialog *setup = windows.setup.get();
     QTimer::singleShot(0, setup, [setup] {
         setup->findChild<QRadioButton *>(QStringLiteral("RBtnUSB"))->click();
         setup->ListView1->setCurrentItem(setup->ListView1->topLevelItem(0));

@@ -2,11 +2,11 @@
 
 #include "base/Error.h"
 #include "base/Prompter.h"
-#include "app/ui/Help.h"
-#include "app/ui/Term.h"
-#include "link/ui/ComSearchDg.h"
-#include "driver/ui/DrvCfgDg.h"
-#include "link/ui/Setup.h"
+#include "app/ui/HelpWindow.h"
+#include "app/ui/MainWindow.h"
+#include "link/ui/UnitSearchDialog.h"
+#include "driver/ui/DriverDialog.h"
+#include "link/ui/PortSetupDialog.h"
 
 #include <QLineEdit>
 
@@ -69,12 +69,12 @@ void ProgramWindows::reset()
 ProgramWindows createProgramWindows(const QStringList &arguments)
 {
     ProgramWindows w;
-    w.term = std::make_unique<TTermForm>(arguments);
-    TTermForm *term = w.term.get();
+    w.term = std::make_unique<MainWindow>(arguments);
+    MainWindow *term = w.term.get();
     // The dialogs belong to the main window, so that they always open over it, never behind it
     // or wherever the window manager likes. They go before it (reverse member order).
-    w.setup = std::make_unique<TFormSetup>(term->state(), term, [term] { term->HelpMnuClick(); }, term);
-    w.help = std::make_unique<TFormHelp>(term);
+    w.setup = std::make_unique<PortSetupDialog>(term->state(), term, [term] { term->HelpMnuClick(); }, term);
+    w.help = std::make_unique<HelpWindow>(term);
     SearchExchanges exchanges;
     exchanges.setPrefix = [term](const QString &text) {
         if (auto *prefix = term->control<QLineEdit>(QStringLiteral("EditPrefix")))
@@ -85,11 +85,11 @@ ProgramWindows createProgramWindows(const QStringList &arguments)
         return term->engine().ReplyList.value(0);
     };
     exchanges.identifyUnit = [term] { term->IdentifyUnit(); };
-    w.search = std::make_unique<TComSrchDg>(term->state(), *w.setup, std::move(exchanges), term);
+    w.search = std::make_unique<UnitSearchDialog>(term->state(), *w.setup, std::move(exchanges), term);
     term->setSetupDialog(w.setup.get());
     term->setHelpWindow(w.help.get());
     term->setSearchDialog(w.search.get());
-    w.driverDialog = std::make_unique<TDrvCfgDialog>(*term);
+    w.driverDialog = std::make_unique<DriverDialog>(*term);
     term->setDriverDialog(w.driverDialog.get());
     return w;
 }

@@ -21,11 +21,11 @@ public:
 // Shows the text of an error caught at the event boundary.
 void reportError(const QString &text);
 
-class TTermForm;
-class TFormSetup;
-class TFormHelp;
-class TComSrchDg;
-class TDrvCfgDialog;
+class MainWindow;
+class PortSetupDialog;
+class HelpWindow;
+class UnitSearchDialog;
+class DriverDialog;
 
 // The program's windows, created in their fixed order and wired to each other. The main
 // window's start-up sequence runs when it is first shown.
@@ -39,11 +39,11 @@ struct ProgramWindows
     // Closes every window, the dialogs before the main window that owns them.
     void reset();
 
-    std::unique_ptr<TTermForm> term;
-    std::unique_ptr<TFormSetup> setup;
-    std::unique_ptr<TFormHelp> help;
-    std::unique_ptr<TComSrchDg> search;
-    std::unique_ptr<TDrvCfgDialog> driverDialog;
+    std::unique_ptr<MainWindow> term;
+    std::unique_ptr<PortSetupDialog> setup;
+    std::unique_ptr<HelpWindow> help;
+    std::unique_ptr<UnitSearchDialog> search;
+    std::unique_ptr<DriverDialog> driverDialog;
 };
 
 // `arguments`: the command-line arguments after the program name.

@@ -1,6 +1,6 @@
 #include "app/ui/PageScreenshots.h"
 
-#include "app/ui/Term.h"
+#include "app/ui/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,7 +10,7 @@
 
 namespace kemrul {
 
-QStringList grabEveryPage(TTermForm &window, const QString &prefix)
+QStringList grabEveryPage(MainWindow &window, const QString &prefix)
 {
     QStringList written;
     QTabWidget *pages = window.PageControl;

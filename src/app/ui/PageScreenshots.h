@@ -5,11 +5,11 @@
 
 namespace kemrul {
 
-class TTermForm;
+class MainWindow;
 
 // Shows each visible page of the main window in turn and saves the window as
 // `prefix` + "-" + page name + ".png" (TabSheetMpg gives "-Mpg"); the page shown before comes
 // back. Returns the files written; a file that cannot be written is left out.
-QStringList grabEveryPage(TTermForm &window, const QString &prefix);
+QStringList grabEveryPage(MainWindow &window, const QString &prefix);
 
 } // namespace kemrul

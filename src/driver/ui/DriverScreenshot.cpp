@@ -2,7 +2,7 @@
 
 #include "driver/DriverDefinition.h"
 #include "driver/DriverRegisters.h"
-#include "driver/ui/DrvCfgDg.h"
+#include "driver/ui/DriverDialog.h"
 #include "driver/ui/TerminalMemo.h"
 
 #include <QCoreApplication>
@@ -30,7 +30,7 @@ void typeLine(QWidget *memo, const QString &line)
 
 } // namespace
 
-void grabDriverDialog(TDrvCfgDialog &dialog, const QString &pageCaption, const QString &definition,
+void grabDriverDialog(DriverDialog &dialog, const QString &pageCaption, const QString &definition,
                       const QString &path, std::function<void(bool)> done)
 {
     if (!definition.isEmpty()) {
@@ -52,7 +52,7 @@ void grabDriverDialog(TDrvCfgDialog &dialog, const QString &pageCaption, const Q
         dialog.LboxTabs->clearSelection();
         done(dialog.grab().save(path, "PNG"));
     };
-    QObject::connect(&dialog, &TDrvCfgDialog::statusPollFinished, &dialog, [&dialog, terminal, grab] {
+    QObject::connect(&dialog, &DriverDialog::statusPollFinished, &dialog, [&dialog, terminal, grab] {
         if (!terminal) {
             grab();
             return;
@@ -61,7 +61,7 @@ void grabDriverDialog(TDrvCfgDialog &dialog, const QString &pageCaption, const Q
             typeLine(dialog.TermSend, SampleCommands.front());
     });
     if (terminal) {
-        QObject::connect(&dialog, &TDrvCfgDialog::terminalAnswered, &dialog, [&dialog, grab] {
+        QObject::connect(&dialog, &DriverDialog::terminalAnswered, &dialog, [&dialog, grab] {
             const int next = dialog.terminalState().lineCounter;
             if (next < SampleCommands.size())
                 QTimer::singleShot(0, &dialog, [&dialog, next] { typeLine(dialog.TermSend, SampleCommands[next]); });

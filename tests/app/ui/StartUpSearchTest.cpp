@@ -1,10 +1,10 @@
 // The start-up search: the main window with every other window, against simulated units.
 #include "app/ui/Application.h"
-#include "app/ui/Term.h"
+#include "app/ui/MainWindow.h"
 #include "link/Async.h"
 #include "link/UsbLink.h"
-#include "link/ui/ComSearchDg.h"
-#include "link/ui/Setup.h"
+#include "link/ui/UnitSearchDialog.h"
+#include "link/ui/PortSetupDialog.h"
 #include "sim/PtyHost.h"
 #include "support/SimUnit.h"
 #include "support/UiTestHelpers.h"
@@ -30,7 +30,7 @@ protected:
         AsyncClose();
     }
 
-    TTermForm &start(std::uint32_t replyTimeoutMs)
+    MainWindow &start(std::uint32_t replyTimeoutMs)
     {
         env.writeLastPort("PORT=COM1\r\nBAUD=115200\r\n");
         windows = createProgramWindows({});
@@ -49,7 +49,7 @@ TEST_F(StartUpSearch, AUnitElsewhereIsFoundIdentifiedReadAndRemembered)
     sim::UnitConfig config;
     config.answerOnlyAtBaud = 38400;
     test::SimUnit unit(config, 3);
-    TTermForm &w = start(500);
+    MainWindow &w = start(500);
     w.runStartUp();
 
     EXPECT_TRUE(w.state().UnitIdentified);
@@ -70,7 +70,7 @@ TEST_F(StartUpSearch, AUnitBehindABridgeIsReachedOverUsbOnly)
     config.answerOnlyAtBaud = 57600;
     sim::PtyHost unit(config);
     env.setUsbDevices(("FT232R USB UART=/nowhere;ONDRIX USB-232=" + unit.devicePath()).toUtf8());
-    TTermForm &w = start(500);
+    MainWindow &w = start(500);
     w.runStartUp();
 
     EXPECT_TRUE(w.state().UnitIdentified);
@@ -89,7 +89,7 @@ TEST_F(StartUpSearch, AUnitBehindABridgeIsReachedOverUsbOnly)
 
 TEST_F(StartUpSearch, NothingFoundLeavesNoLinkOpenAndThePortDialogReadyToOpen)
 {
-    TTermForm &w = start(50);
+    MainWindow &w = start(50);
     w.runStartUp();
 
     EXPECT_EQ(env.prompter.texts(), QStringList{QString::fromUtf8("Žádná jednotka nebyla nalezena")});
@@ -110,7 +110,7 @@ TEST_F(StartUpSearch, NothingFoundLeavesNoLinkOpenAndThePortDialogReadyToOpen)
     // A unit plugged in later is reached from the port dialog.
     test::SimUnit unit("ZO64MPG", 2);
     w.state().ReplyTimeoutMs = 500;
-    TFormSetup &setup = *windows.setup;
+    PortSetupDialog &setup = *windows.setup;
     QTimer::singleShot(0, &setup, [&] {
         EXPECT_TRUE(setup.BtnOpen->isEnabled());
         EXPECT_FALSE(setup.BtnClose->isEnabled());
@@ -134,8 +134,8 @@ TEST_F(StartUpSearch, StoppingOrClosingEndsTheSearchAfterTheAttemptUnderWay)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.how);
         env.prompter.clear();
-        TTermForm &w = start(50);
-        TComSrchDg &search = *windows.search;
+        MainWindow &w = start(50);
+        UnitSearchDialog &search = *windows.search;
         QTimer::singleShot(120, &search, [&] {
             EXPECT_TRUE(search.searching());
             if (QByteArray(c.how) == "button")

@@ -2,7 +2,7 @@
 
 #include "driver/DriverHost.h"
 #include "driver/DriverRegisters.h"
-#include "driver/ui/DrvCfgDg.h"
+#include "driver/ui/DriverDialog.h"
 #include "link/Async.h"
 #include "support/SimUnit.h"
 #include "support/UiTestHelpers.h"
@@ -25,7 +25,7 @@ public:
     Link *link = nullptr;
     bool open = false;
     QMap<int, QString> motorNames;
-    TDrvCfgDialog *dialog = nullptr;
+    DriverDialog *dialog = nullptr;
 
     Link *driverLink() override { return link; }
     bool portOpen() override { return open; }
@@ -42,13 +42,13 @@ class DriverDialogTest : public ::testing::Test
 protected:
     UiEnvironment env;
     DialogHost host;
-    std::unique_ptr<TDrvCfgDialog> dialog;
+    std::unique_ptr<DriverDialog> dialog;
 
     void SetUp() override
     {
         driverConfigs() = DriverConfigTable{};
         driverMarks() = DriverMarks{};
-        dialog = std::make_unique<TDrvCfgDialog>(host);
+        dialog = std::make_unique<DriverDialog>(host);
         host.dialog = dialog.get();
     }
     void TearDown() override

@@ -14,13 +14,13 @@ using kemrul::test::DriverDialogTest;
 
 namespace {
 
-QRgb lamp(TDrvCfgDialog &d, const char *name)
+QRgb lamp(DriverDialog &d, const char *name)
 {
     auto *l = d.control<ui::StatusLamp>(QLatin1String(name));
     return l ? l->colour() : 0;
 }
 
-QString figure(TDrvCfgDialog &d, const char *name)
+QString figure(DriverDialog &d, const char *name)
 {
     auto *l = d.control<QLabel>(QLatin1String(name));
     return l ? l->text() : QStringLiteral("<missing>");
@@ -53,7 +53,7 @@ TEST_F(DriverDialogTest, StatusPanelShowsTheAxisDriverAfterAPollAndNothingBefore
         else
             EXPECT_EQ(figure(*dialog, row.control), "---") << row.control;
     }
-    QSignalSpy finished(dialog.get(), &TDrvCfgDialog::statusPollFinished);
+    QSignalSpy finished(dialog.get(), &DriverDialog::statusPollFinished);
     showFor(2);
     ASSERT_TRUE(finished.wait(5000));
 
@@ -89,7 +89,7 @@ TEST_F(DriverDialogTest, NoPollWithoutAnOpenPortNorWhileTheDialogIsClosed)
     EXPECT_EQ(statusReads(unit->host()), 0);
 
     host.open = true;
-    QSignalSpy finished(dialog.get(), &TDrvCfgDialog::statusPollFinished);
+    QSignalSpy finished(dialog.get(), &DriverDialog::statusPollFinished);
     ASSERT_TRUE(finished.wait(5000));
     dialog->hide();
     EXPECT_FALSE(dialog->TimStatusRead->isActive());
@@ -109,7 +109,7 @@ TEST_F(DriverDialogTest, RepliesThatAreNotHexadecimalLeaveNoBusyMarkAndThePollGo
         faults.fixedReplies.insert("MXIR" + QByteArray(code), "0,zz");
     unit->host().setFaults(faults);
     showFor(0);
-    QSignalSpy finished(dialog.get(), &TDrvCfgDialog::statusPollFinished);
+    QSignalSpy finished(dialog.get(), &DriverDialog::statusPollFinished);
     ASSERT_TRUE(finished.wait(5000));
     ASSERT_TRUE(finished.wait(5000));
     EXPECT_EQ(lamp(*dialog, "ShStandStill"), QRgb(StatusLampUnlit));

@@ -44,7 +44,7 @@ protected:
     // Types the line and Enter, and waits for its answer in TermRec.
     QString send(const QString &line)
     {
-        QSignalSpy answered(dialog.get(), &TDrvCfgDialog::terminalAnswered);
+        QSignalSpy answered(dialog.get(), &DriverDialog::terminalAnswered);
         QTest::keyClicks(dialog->TermSend, line);
         QTest::keyClick(dialog->TermSend, Qt::Key_Return);
         if (answered.isEmpty() && !answered.wait(10000))
@@ -109,7 +109,7 @@ TEST_F(DriverTerminalPageTest, NoAnswerGivesFailWhileTheWindowGoesOnWithItsEvent
     faults.silentCommands = {"MZIR12"};
     unit->host().setFaults(faults);
     dialog->terminalReplyTimeoutMs = 400;
-    QSignalSpy answered(dialog.get(), &TDrvCfgDialog::terminalAnswered);
+    QSignalSpy answered(dialog.get(), &DriverDialog::terminalAnswered);
     QTest::keyClicks(dialog->TermSend, "mzir12");
     QTest::keyClick(dialog->TermSend, Qt::Key_Return);
 

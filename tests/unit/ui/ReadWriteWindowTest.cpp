@@ -3,7 +3,7 @@
 // byte that is no number is reported and leaves the window usable, and typed values never break
 // a save.
 
-#include "app/ui/Term.h"
+#include "app/ui/MainWindow.h"
 
 #include "base/ui/RadioGroup.h"
 #include "link/Async.h"
@@ -175,11 +175,11 @@ protected:
     }
 
     // A new window, as a new run of the utility makes it; the one before is gone first.
-    TTermForm &window(std::uint32_t replyTimeoutMs = RoomyTimeoutMs)
+    MainWindow &window(std::uint32_t replyTimeoutMs = RoomyTimeoutMs)
     {
         AsyncClose();
         m_window.reset();
-        m_window = std::make_unique<TTermForm>(QStringList{});
+        m_window = std::make_unique<MainWindow>(QStringList{});
         m_window->startUpReplyTimeoutMs = replyTimeoutMs;
         m_window->state().ReplyTimeoutMs = replyTimeoutMs;
         return *m_window;
@@ -188,7 +188,7 @@ protected:
     static constexpr std::uint32_t RoomyTimeoutMs = 500;
 
     test::UiEnvironment env;
-    std::unique_ptr<TTermForm> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 TEST_F(ReadWriteWindowTest, EverySavedControlOfEveryModelComesBackAfterARestart)
@@ -202,7 +202,7 @@ TEST_F(ReadWriteWindowTest, EverySavedControlOfEveryModelComesBackAfterARestart)
         QStringList saved;
         {
             test::SimUnit unit(unitConfig(model, store));
-            TTermForm &first = window();
+            MainWindow &first = window();
             first.runStartUp();
             ASSERT_TRUE(first.state().UnitIdentified);
             factory = storedControls(first.snapshot(), first.state());
@@ -223,7 +223,7 @@ TEST_F(ReadWriteWindowTest, EverySavedControlOfEveryModelComesBackAfterARestart)
         }
 
         test::SimUnit unit(unitConfig(model, store));
-        TTermForm &next = window();
+        MainWindow &next = window();
         env.prompter.clear();
         next.runStartUp();
         ASSERT_TRUE(next.state().UnitIdentified);
@@ -251,7 +251,7 @@ TEST_F(ReadWriteWindowTest, AReadCutShortKeepsWhatDidNotArrive)
         // The unusual values, as a save puts them into the unit's store.
         std::array<std::uint8_t, 256> unusual{};
         {
-            TTermForm &writer = window();
+            MainWindow &writer = window();
             writer.runStartUp();
             ASSERT_TRUE(writer.state().UnitIdentified);
             writer.apply(unusualSettings());
@@ -260,7 +260,7 @@ TEST_F(ReadWriteWindowTest, AReadCutShortKeepsWhatDidNotArrive)
         }
         unit->withUnit([](sim::UnitSim &u) { u.image() = sim::UnitSim::factoryImage(); });
 
-        TTermForm &w = window();
+        MainWindow &w = window();
         w.runStartUp();
         ASSERT_TRUE(w.state().UnitIdentified);
         const std::vector<StoredValue> before = storedControls(w.snapshot(), w.state());
@@ -306,7 +306,7 @@ TEST_F(ReadWriteWindowTest, ANonHexadecimalByteIsReportedAndTheWindowStaysUsable
         SCOPED_TRACE(c.command.toStdString() + " of " + c.model);
         test::SimUnit unit(c.model);
         unit->withUnit([](sim::UnitSim &u) { u.image()[0x01] = 0x05; }); // OUT1 "Uvolnění nástroje"
-        TTermForm &w = window();
+        MainWindow &w = window();
         ASSERT_TRUE(test::showAndWaitForStartUp(w));
         ASSERT_TRUE(w.state().UnitIdentified);
         ASSERT_EQ(w.snapshot().item(QStringLiteral("OUT1")), 5);
@@ -359,7 +359,7 @@ TEST_F(ReadWriteWindowTest, TypedNumbersAreNormalisedBySaveWithoutAPort)
     const char *const edits[] = {"HiLimitX", "HiLimitY", "HiLimitZ", "LoLimitX", "LoLimitY", "LoLimitZ",
                                  "RefSpeedX", "RefSpeedY", "RefSpeedZ", "DefSpinSpeed", "TimeOver",
                                  "MpgMaxSpeed", "MpgAcc", "GearX", "GearY", "GearZ"};
-    TTermForm &w = window(50);
+    MainWindow &w = window(50);
     ASSERT_FALSE(w.state().PortOpen);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed.left(24).toStdString());
@@ -408,7 +408,7 @@ TEST_F(ReadWriteWindowTest, TheBrakeDelayEditKeepsItsRangeWhileTyping)
         {"75", "50", 50, false}, {"x", "50", 50, true},  {"7", "7", 7, false},
         {"-5", "0", 0, false},   {"x", "0", 0, true},    {"", "", 0, false},
     };
-    TTermForm &w = window(50);
+    MainWindow &w = window(50);
     auto *edit = w.control<QLineEdit>(QStringLiteral("BreakDelay"));
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->text(), QStringLiteral("0"));
@@ -438,7 +438,7 @@ TEST_F(ReadWriteWindowTest, TheBrakeDelayEditKeepsItsRangeWhileTyping)
 TEST_F(ReadWriteWindowTest, OptionChangesAreLoggedAfterAReadButNotAfterASave)
 {
     test::SimUnit unit("ZO64MPG");
-    TTermForm &w = window();
+    MainWindow &w = window();
     w.runStartUp();
     ASSERT_TRUE(w.state().UnitIdentified);
     w.PageControl->setCurrentIndex(0);
@@ -475,7 +475,7 @@ TEST_F(ReadWriteWindowTest, TheMpgUsageRuleHoldsAfterEveryReadAndAfterFactoryVal
         SCOPED_TRACE(c.item);
         test::SimUnit unit("ZO64MPG");
         unit->withUnit([&c](sim::UnitSim &u) { u.image()[0x06] = c.stored; });
-        TTermForm &w = window();
+        MainWindow &w = window();
         auto expectRule = [&](const char *after, bool gear, bool hiLimit) {
             SCOPED_TRACE(after);
             EXPECT_EQ(w.control(QStringLiteral("GearX"))->isEnabled(), gear);
@@ -505,7 +505,7 @@ TEST_F(ReadWriteWindowTest, TheInputTableTakesOneBitPerCell)
 {
     test::SimUnit unit("ZO64MPG");
     unit->withUnit([](sim::UnitSim &u) { u.image()[0x06] = 0x02; }); // MPG used: the table is editable
-    TTermForm &w = window();
+    MainWindow &w = window();
     w.runStartUp();
     ASSERT_TRUE(w.state().UnitIdentified);
     auto *grid = w.control<QTableWidget>(QStringLiteral("StrGridVstupy"));

@@ -2,7 +2,7 @@
 // alone, every save keeps the settings last read first, and a restore brings the unit and the
 // window back to the file and says it verified them.
 
-#include "app/ui/Term.h"
+#include "app/ui/MainWindow.h"
 
 #include "link/Async.h"
 #include "support/SimUnit.h"
@@ -22,7 +22,7 @@ using namespace kemrul;
 
 namespace {
 
-QAction *menuAction(TTermForm &w, const char *name)
+QAction *menuAction(MainWindow &w, const char *name)
 {
     return w.findChild<QAction *>(QLatin1String(name));
 }
@@ -35,7 +35,7 @@ QStringList settingLines(const SettingsFile &file)
     return out;
 }
 
-QStringList windowSettings(TTermForm &w)
+QStringList windowSettings(MainWindow &w)
 {
     return settingLines(SettingsFromControls(w.snapshot(), w.state(), QStringLiteral("0,"), QStringLiteral("0,"),
                                              w.settingsSection()->held(w.state())));
@@ -49,7 +49,7 @@ TEST(SettingsBackupWindow, BackupSaveAndRestoreFromTheFileMenu)
         SCOPED_TRACE(model);
         test::UiEnvironment env;
         test::SimUnit unit(model);
-        TTermForm w(QStringList{});
+        MainWindow w(QStringList{});
         w.startUpReplyTimeoutMs = 500;
         w.runStartUp();
         ASSERT_TRUE(w.state().UnitIdentified);

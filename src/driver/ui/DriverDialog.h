@@ -30,13 +30,13 @@ class TerminalMemo;
 // The link is never held across the window's events: the status poll does one exchange per
 // turn of the event loop and the terminal waits for its answer in short slices, so the window
 // keeps handling clicks and painting while the driver is slow or silent.
-class TDrvCfgDialog : public QDialog
+class DriverDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TDrvCfgDialog(DriverHost &host, QWidget *parent = nullptr);
-    ~TDrvCfgDialog() override;
+    explicit DriverDialog(DriverHost &host, QWidget *parent = nullptr);
+    ~DriverDialog() override;
 
     // The axis the dialog edits (0..3 for X, Y, Z, A); set before showing.
     int currentAxis() const { return m_axis; }

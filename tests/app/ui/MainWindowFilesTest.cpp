@@ -1,4 +1,4 @@
-#include "app/ui/Term.h"
+#include "app/ui/MainWindow.h"
 
 #include "support/SimUnit.h"
 #include "support/UiTestHelpers.h"
@@ -6,7 +6,7 @@
 #include "link/Async.h"
 #include "base/ui/RadioGroup.h"
 #include "driver/DriverRegisters.h"
-#include "files/ui/MotorSelDg.h"
+#include "files/ui/MotorPickerDialog.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,15 +26,15 @@ using namespace kemrul;
 
 namespace {
 
-class TermFilesTest : public ::testing::Test
+class MainWindowFilesTest : public ::testing::Test
 {
 protected:
-    TermFilesTest()
+    MainWindowFilesTest()
     {
         QDir().mkpath(env.definitionsFolder());
         driverConfigs() = {};
     }
-    ~TermFilesTest() override { driverConfigs() = {}; }
+    ~MainWindowFilesTest() override { driverConfigs() = {}; }
 
     QString label(const char *name) const { return m_window->control<QLabel>(QLatin1String(name))->text(); }
 
@@ -48,9 +48,9 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
     }
 
-    TTermForm &window()
+    MainWindow &window()
     {
-        m_window = std::make_unique<TTermForm>(QStringList{});
+        m_window = std::make_unique<MainWindow>(QStringList{});
         return *m_window;
     }
 
@@ -76,13 +76,13 @@ protected:
     QComboBox *combo(const char *name) const { return m_window->control<QComboBox>(QLatin1String(name)); }
 
     test::UiEnvironment env;
-    std::unique_ptr<TTermForm> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
-TEST_F(TermFilesTest, LoadingAPinDefinitionSetsTheSelectorsAndLogsThePolarityChange)
+TEST_F(MainWindowFilesTest, LoadingAPinDefinitionSetsTheSelectorsAndLogsThePolarityChange)
 {
     defFile("stroj.pindef", "Name=Custom\r\nClkX=14\r\nClkXPolarity=1\r\nRefY=15\r\nCool=15\r\nPwmFreq=12\r\n");
-    TTermForm &w = window();
+    MainWindow &w = window();
     combo("CboxPinCool")->setCurrentIndex(3);
     combo("CboxPWMfreq")->setCurrentIndex(2);
     select("FLBoxDef", "stroj.pindef");
@@ -97,7 +97,7 @@ TEST_F(TermFilesTest, LoadingAPinDefinitionSetsTheSelectorsAndLogsThePolarityCha
     EXPECT_TRUE(env.prompter.messages.empty());
 }
 
-TEST_F(TermFilesTest, ABadPinFileIsReportedAndChangesNoSelector)
+TEST_F(MainWindowFilesTest, ABadPinFileIsReportedAndChangesNoSelector)
 {
     defFile("zly.pindef", "ClkX=14\r\nClkY=3.5\r\n");
     window();
@@ -110,7 +110,7 @@ TEST_F(TermFilesTest, ABadPinFileIsReportedAndChangesNoSelector)
     EXPECT_TRUE(env.prompter.messages[0].text.contains(QStringLiteral("ClkY=3.5")));
 }
 
-TEST_F(TermFilesTest, LoadWithoutSelectionOrWithAVanishedFileIsTold)
+TEST_F(MainWindowFilesTest, LoadWithoutSelectionOrWithAVanishedFileIsTold)
 {
     defFile("pryc.pindef", "ClkX=1\r\n");
     window();
@@ -123,7 +123,7 @@ TEST_F(TermFilesTest, LoadWithoutSelectionOrWithAVanishedFileIsTold)
                            QStringLiteral("Soubor ") + env.definitionsFolder() + QStringLiteral("/pryc.pindef nenalezen")}));
 }
 
-TEST_F(TermFilesTest, SavingANewPinDefinitionPutsItIntoTheList)
+TEST_F(MainWindowFilesTest, SavingANewPinDefinitionPutsItIntoTheList)
 {
     window();
     combo("CboxPinDirA")->setCurrentIndex(11); // pin 16
@@ -134,7 +134,7 @@ TEST_F(TermFilesTest, SavingANewPinDefinitionPutsItIntoTheList)
     EXPECT_TRUE(defContent("nova.pindef").contains("\r\nDirA=16\r\n"));
 }
 
-TEST_F(TermFilesTest, OverwritingASelectedPinDefinitionAsksFirst)
+TEST_F(MainWindowFilesTest, OverwritingASelectedPinDefinitionAsksFirst)
 {
     defFile("stara.pindef", "ClkX=1\r\n");
     window();
@@ -151,10 +151,10 @@ TEST_F(TermFilesTest, OverwritingASelectedPinDefinitionAsksFirst)
     EXPECT_TRUE(env.prompter.fileDialogTitles.isEmpty());
 }
 
-TEST_F(TermFilesTest, PelmarImportFillsTheMpgPageAndTheInputsGrid)
+TEST_F(MainWindowFilesTest, PelmarImportFillsTheMpgPageAndTheInputsGrid)
 {
     defFile("stroj.cfg", "INTR14=1,1,DVERE\r\nkrnammx=800\r\nLimitZ=-120\r\n");
-    TTermForm &w = window();
+    MainWindow &w = window();
     w.state().HasMpg = true;
     env.prompter.fileNames.push_back(env.definitionsFolder() + QStringLiteral("/stroj.cfg"));
     press("ReadCFG");
@@ -166,7 +166,7 @@ TEST_F(TermFilesTest, PelmarImportFillsTheMpgPageAndTheInputsGrid)
     EXPECT_TRUE(env.logLines().contains(QStringLiteral("READ FROM PELMAR")));
 }
 
-TEST_F(TermFilesTest, AMachineDefinitionSavedAndLoadedBringsBackEachAxisMotor)
+TEST_F(MainWindowFilesTest, AMachineDefinitionSavedAndLoadedBringsBackEachAxisMotor)
 {
     defFile("velky.motdef", "CfgId=21\r\nIRun=31\r\nIHold=15\r\nMRes=8\r\n");
     defFile("maly.motdef", "CfgId=22\r\nIRun=7\r\nMRes=4\r\n");
@@ -191,13 +191,13 @@ TEST_F(TermFilesTest, AMachineDefinitionSavedAndLoadedBringsBackEachAxisMotor)
     EXPECT_TRUE(env.prompter.messages.empty());
 }
 
-TEST_F(TermFilesTest, TheMotorPickerLoadsTheChosenDefinitionIntoItsAxis)
+TEST_F(MainWindowFilesTest, TheMotorPickerLoadsTheChosenDefinitionIntoItsAxis)
 {
     defFile("velky.motdef", "CfgId=21\r\nIRun=15\r\nMRes=2\r\n");
     window();
     QString caption;
     QTimer::singleShot(0, [&] {
-        auto *picker = qobject_cast<TMotorSelDialog *>(QApplication::activeModalWidget());
+        auto *picker = qobject_cast<MotorPickerDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(picker, nullptr);
         caption = picker->windowTitle();
         picker->FlBoxMotorSel->setCurrentRow(0);
@@ -214,7 +214,7 @@ TEST_F(TermFilesTest, TheMotorPickerLoadsTheChosenDefinitionIntoItsAxis)
     // Cancel changes nothing.
     driverConfigs() = {};
     QTimer::singleShot(0, [&] {
-        auto *picker = qobject_cast<TMotorSelDialog *>(QApplication::activeModalWidget());
+        auto *picker = qobject_cast<MotorPickerDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(picker, nullptr);
         picker->FlBoxMotorSel->setCurrentRow(0);
         picker->SbtnSaveDrvDef->click();
@@ -224,10 +224,10 @@ TEST_F(TermFilesTest, TheMotorPickerLoadsTheChosenDefinitionIntoItsAxis)
     EXPECT_EQ(label("LbMotorX"), QStringLiteral("neznámý"));
 }
 
-TEST_F(TermFilesTest, AReadOfAUnitWithDriversRefreshesTheDriverSummary)
+TEST_F(MainWindowFilesTest, AReadOfAUnitWithDriversRefreshesTheDriverSummary)
 {
     test::SimUnit unit("DU76");
-    TTermForm &w = window();
+    MainWindow &w = window();
     w.startUpReplyTimeoutMs = 500;
     w.runStartUp();
     AsyncClose();

@@ -1,4 +1,4 @@
-#include "link/ui/Setup.h"
+#include "link/ui/PortSetupDialog.h"
 
 #include "link/Async.h"
 #include "link/PortMap.h"
@@ -44,7 +44,7 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &caption
 
 } // namespace
 
-TFormSetup::TFormSetup(RunState &state, QWidget *mainWindow, std::function<void()> showHelp, QWidget *parent)
+PortSetupDialog::PortSetupDialog(RunState &state, QWidget *mainWindow, std::function<void()> showHelp, QWidget *parent)
     : QDialog(parent), m_state(state), m_mainWindow(mainWindow), m_showHelp(std::move(showHelp))
 {
     setObjectName(QStringLiteral("FormSetup"));
@@ -133,12 +133,12 @@ TFormSetup::TFormSetup(RunState &state, QWidget *mainWindow, std::function<void(
     main->addLayout(buttons);
     main->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(BtnOpen, &QPushButton::clicked, this, &TFormSetup::BtnOpenClick);
-    connect(BtnClose, &QPushButton::clicked, this, &TFormSetup::BtnCloseClick);
-    connect(BtnHelp, &QPushButton::clicked, this, &TFormSetup::BtnHelpClick);
+    connect(BtnOpen, &QPushButton::clicked, this, &PortSetupDialog::BtnOpenClick);
+    connect(BtnClose, &QPushButton::clicked, this, &PortSetupDialog::BtnCloseClick);
+    connect(BtnHelp, &QPushButton::clicked, this, &PortSetupDialog::BtnHelpClick);
     connect(BitBtnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BtnFind, &QPushButton::clicked, this, &TFormSetup::BtnFindClick);
-    connect(ListView1, &QTreeWidget::itemClicked, this, &TFormSetup::ListView1Click);
+    connect(BtnFind, &QPushButton::clicked, this, &PortSetupDialog::BtnFindClick);
+    connect(ListView1, &QTreeWidget::itemClicked, this, &PortSetupDialog::ListView1Click);
     // A programmatic selection (the unit search) refreshes the list just as the operator's click.
     connect(RBtnUSB, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -146,29 +146,29 @@ TFormSetup::TFormSetup(RunState &state, QWidget *mainWindow, std::function<void(
     });
 }
 
-bool TFormSetup::usbSelected() const
+bool PortSetupDialog::usbSelected() const
 {
     return RBtnUSB->isChecked();
 }
 
-void TFormSetup::selectPort(int n)
+void PortSetupDialog::selectPort(int n)
 {
     if (n >= 1 && n <= ComPortCount)
         comButtons[n - 1]->setChecked(true);
 }
 
-void TFormSetup::selectUsb()
+void PortSetupDialog::selectUsb()
 {
     RBtnUSB->setChecked(true);
 }
 
-void TFormSetup::selectSpeed(int k)
+void PortSetupDialog::selectSpeed(int k)
 {
     if (k >= 1 && k <= static_cast<int>(SpeedChoices.size()))
         speedButtons[k - 1]->setChecked(true);
 }
 
-std::uint32_t TFormSetup::selectedBaudRate() const
+std::uint32_t PortSetupDialog::selectedBaudRate() const
 {
     for (std::size_t k = 0; k < SpeedChoices.size(); ++k) {
         if (speedButtons[k]->isChecked())
@@ -177,20 +177,20 @@ std::uint32_t TFormSetup::selectedBaudRate() const
     return DefaultBaudRate;
 }
 
-void TFormSetup::showEvent(QShowEvent *event)
+void PortSetupDialog::showEvent(QShowEvent *event)
 {
     FormShow();
     QDialog::showEvent(event);
 }
 
-void TFormSetup::FormShow()
+void PortSetupDialog::FormShow()
 {
     BtnOpen->setEnabled(!m_state.PortOpen);
     BtnClose->setEnabled(m_state.PortOpen);
     showDevicePaths(); // the port map may have changed since the last showing
 }
 
-void TFormSetup::showDevicePaths()
+void PortSetupDialog::showDevicePaths()
 {
     for (int n = 1; n <= ComPortCount; ++n) {
         const QString path = devicePathForPort(QStringLiteral("COM%1").arg(n));
@@ -202,20 +202,20 @@ void TFormSetup::showDevicePaths()
     }
 }
 
-void TFormSetup::setLinkGroupsEnabled(bool on)
+void PortSetupDialog::setLinkGroupsEnabled(bool on)
 {
     GrBoxPort->setEnabled(on);
     GrBoxBaud->setEnabled(on);
     GrBoxUSB->setEnabled(on);
 }
 
-void TFormSetup::setMainTitle(const QString &title)
+void PortSetupDialog::setMainTitle(const QString &title)
 {
     if (m_mainWindow)
         m_mainWindow->setWindowTitle(title);
 }
 
-void TFormSetup::BtnOpenClick()
+void PortSetupDialog::BtnOpenClick()
 {
     setLinkGroupsEnabled(false);
     BtnOpen->setEnabled(false);
@@ -252,7 +252,7 @@ void TFormSetup::BtnOpenClick()
     setMainTitle(UsbOpenTitle + QString::number(m_state.BaudRate));
 }
 
-void TFormSetup::BtnCloseClick()
+void PortSetupDialog::BtnCloseClick()
 {
     setLinkGroupsEnabled(true);
     BtnOpen->setEnabled(true);
@@ -267,18 +267,18 @@ void TFormSetup::BtnCloseClick()
     setMainTitle(ClosedTitle);
 }
 
-void TFormSetup::BtnHelpClick()
+void PortSetupDialog::BtnHelpClick()
 {
     if (m_showHelp)
         m_showHelp();
 }
 
-void TFormSetup::RBtnUSBClick()
+void PortSetupDialog::RBtnUSBClick()
 {
     BtnFindClick();
 }
 
-void TFormSetup::BtnFindClick()
+void PortSetupDialog::BtnFindClick()
 {
     ListView1->clear();
     std::uint32_t count = 0;
@@ -295,7 +295,7 @@ void TFormSetup::BtnFindClick()
     }
 }
 
-void TFormSetup::ListView1Click()
+void PortSetupDialog::ListView1Click()
 {
     const QTreeWidgetItem *item = ListView1->currentItem();
     if (item && item->isSelected())

@@ -10,14 +10,14 @@ namespace kemrul {
 
 // The motor picker: the driver definitions of the definitions folder, one of which OK loads into
 // the axis whose "Vybrat motor" opened it.
-class TMotorSelDialog : public QDialog
+class MotorPickerDialog : public QDialog
 {
     Q_OBJECT
 public:
     // `load` does OK's work for an axis and a definition's full path (empty with no selection).
     using Load = std::function<void(int axis, const QString &path)>;
 
-    explicit TMotorSelDialog(Load load, QWidget *parent = nullptr);
+    explicit MotorPickerDialog(Load load, QWidget *parent = nullptr);
 
     // Lists the definitions anew and shows the dialog modally for the axis (0..3).
     int execForAxis(int axis);

@@ -1,4 +1,4 @@
-#include "files/ui/MotorSelDg.h"
+#include "files/ui/MotorPickerDialog.h"
 
 #include "base/AppPaths.h"
 #include "driver/DriverDefinition.h"
@@ -11,7 +11,7 @@
 
 namespace kemrul {
 
-TMotorSelDialog::TMotorSelDialog(Load load, QWidget *parent) : QDialog(parent), m_load(std::move(load))
+MotorPickerDialog::MotorPickerDialog(Load load, QWidget *parent) : QDialog(parent), m_load(std::move(load))
 {
     setObjectName(QStringLiteral("MotorSelDialog"));
     setWindowTitle(QStringLiteral("MotorSelDialog"));
@@ -33,26 +33,26 @@ TMotorSelDialog::TMotorSelDialog(Load load, QWidget *parent) : QDialog(parent), 
     column->addLayout(buttons);
     resize(260, 300);
 
-    connect(SbtnOk, &QPushButton::clicked, this, &TMotorSelDialog::SbtnOkClick);
+    connect(SbtnOk, &QPushButton::clicked, this, &MotorPickerDialog::SbtnOkClick);
     connect(SbtnSaveDrvDef, &QPushButton::clicked, this, &QDialog::reject);
     refreshList();
 }
 
-void TMotorSelDialog::refreshList()
+void MotorPickerDialog::refreshList()
 {
     // The driver dialog may have saved new definitions since the last showing.
     FlBoxMotorSel->clear();
     FlBoxMotorSel->addItems(DefinitionFileNames(DriverDefinitionExtension));
 }
 
-int TMotorSelDialog::execForAxis(int axis)
+int MotorPickerDialog::execForAxis(int axis)
 {
     m_axis = axis;
     refreshList();
     return exec();
 }
 
-QString TMotorSelDialog::selectedPath() const
+QString MotorPickerDialog::selectedPath() const
 {
     const QList<QListWidgetItem *> selected = FlBoxMotorSel->selectedItems();
     if (selected.isEmpty())
@@ -60,7 +60,7 @@ QString TMotorSelDialog::selectedPath() const
     return paths::definitionsFolder() + QLatin1Char('/') + selected.first()->text();
 }
 
-void TMotorSelDialog::SbtnOkClick()
+void MotorPickerDialog::SbtnOkClick()
 {
     if (m_load)
         m_load(m_axis, selectedPath());

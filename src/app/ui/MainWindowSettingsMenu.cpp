@@ -1,12 +1,12 @@
-#include "app/ui/SettingsFileMenu.h"
+// The "Soubor" menu: back up the unit's settings into a file, restore them from one.
 
-#include "app/ui/Term.h"
+#include "app/ui/MainWindow.h"
 #include "unit/SettingsBackup.h"
 
 #include <QMenu>
 #include <QMenuBar>
 
-namespace kemrul::ui {
+namespace kemrul {
 
 namespace {
 
@@ -24,8 +24,9 @@ const MenuItem kItems[] = {
 
 } // namespace
 
-QMenu *addSettingsFileMenu(TTermForm &window, QAction *before)
+QMenu *MainWindow::addSettingsFileMenu(QAction *before)
 {
+    MainWindow &window = *this;
     auto *menu = new QMenu(QStringLiteral("Soubor"), &window);
     menu->setObjectName(QStringLiteral("SouborMnu"));
     for (const MenuItem &item : kItems) {
@@ -38,4 +39,4 @@ QMenu *addSettingsFileMenu(TTermForm &window, QAction *before)
     return menu;
 }
 
-} // namespace kemrul::ui
+} // namespace kemrul

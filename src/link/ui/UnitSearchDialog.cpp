@@ -1,8 +1,8 @@
-#include "link/ui/ComSearchDg.h"
+#include "link/ui/UnitSearchDialog.h"
 
 #include "link/Async.h"
 #include "link/UsbLink.h"
-#include "link/ui/Setup.h"
+#include "link/ui/PortSetupDialog.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -29,7 +29,7 @@ QLabel *valueLabel(QWidget *parent, const char *name, const char *text)
 
 } // namespace
 
-TComSrchDg::TComSrchDg(RunState &state, TFormSetup &setup, SearchExchanges exchanges, QWidget *parent)
+UnitSearchDialog::UnitSearchDialog(RunState &state, PortSetupDialog &setup, SearchExchanges exchanges, QWidget *parent)
     : QDialog(parent), m_state(state), m_setup(setup), m_exchanges(std::move(exchanges))
 {
     setObjectName(QStringLiteral("ComSrchDg"));
@@ -77,18 +77,18 @@ TComSrchDg::TComSrchDg(RunState &state, TFormSetup &setup, SearchExchanges excha
     srchtim->setInterval(StartDelayMs);
     srchtim->setSingleShot(false);
 
-    connect(srchtim, &QTimer::timeout, this, &TComSrchDg::srchtimTimer);
-    connect(BtnStop, &QPushButton::clicked, this, &TComSrchDg::stopSearch);
+    connect(srchtim, &QTimer::timeout, this, &UnitSearchDialog::srchtimTimer);
+    connect(BtnStop, &QPushButton::clicked, this, &UnitSearchDialog::stopSearch);
 }
 
-void TComSrchDg::showEvent(QShowEvent *event)
+void UnitSearchDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!m_searching)
         FormShow();
 }
 
-void TComSrchDg::FormShow()
+void UnitSearchDialog::FormShow()
 {
     m_state.CurrentOperation = QStringLiteral("search");
     MemoResult->clear();
@@ -99,7 +99,7 @@ void TComSrchDg::FormShow()
     srchtim->start();
 }
 
-void TComSrchDg::srchtimTimer()
+void UnitSearchDialog::srchtimTimer()
 {
     srchtim->stop();
     if (m_searching)
@@ -110,13 +110,13 @@ void TComSrchDg::srchtimTimer()
     done(m_outcome == SearchOutcome::Found ? QDialog::Accepted : QDialog::Rejected);
 }
 
-void TComSrchDg::stopSearch()
+void UnitSearchDialog::stopSearch()
 {
     m_stopAsked = true;
     BtnStop->setEnabled(false);
 }
 
-void TComSrchDg::reject()
+void UnitSearchDialog::reject()
 {
     // Escape or the frame's close: the search ends first, then the window goes.
     if (m_searching) {
@@ -127,7 +127,7 @@ void TComSrchDg::reject()
     QDialog::reject();
 }
 
-void TComSrchDg::closeEvent(QCloseEvent *event)
+void UnitSearchDialog::closeEvent(QCloseEvent *event)
 {
     if (m_searching) {
         stopSearch();
@@ -137,31 +137,31 @@ void TComSrchDg::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-void TComSrchDg::selectSerial(int portNumber, int speedNumber)
+void UnitSearchDialog::selectSerial(int portNumber, int speedNumber)
 {
     m_setup.selectPort(portNumber);
     m_setup.selectSpeed(speedNumber);
 }
 
-void TComSrchDg::selectUsb(const QString &description, int speedNumber)
+void UnitSearchDialog::selectUsb(const QString &description, int speedNumber)
 {
     m_setup.selectUsb();
     m_state.SelectedUsbDevice = description;
     m_setup.selectSpeed(speedNumber);
 }
 
-bool TComSrchDg::openLink()
+bool UnitSearchDialog::openLink()
 {
     m_setup.BtnOpenClick();
     return m_setup.usbSelected() ? usbLink().isOpen() : asyncLink().isOpen();
 }
 
-void TComSrchDg::closeLink()
+void UnitSearchDialog::closeLink()
 {
     m_setup.BtnCloseClick();
 }
 
-void TComSrchDg::showAttempt(const SearchAttempt &attempt)
+void UnitSearchDialog::showAttempt(const SearchAttempt &attempt)
 {
     LabCom->setText(attempt.port);
     LabBaud->setText(QString::number(attempt.shownSpeed));
@@ -170,29 +170,29 @@ void TComSrchDg::showAttempt(const SearchAttempt &attempt)
     ProgressSearch->setValue(attempt.number);
 }
 
-void TComSrchDg::setAddress(int address)
+void UnitSearchDialog::setAddress(int address)
 {
     if (m_exchanges.setPrefix)
         m_exchanges.setPrefix(QStringLiteral("!%1").arg(address));
 }
 
-QString TComSrchDg::askUnit()
+QString UnitSearchDialog::askUnit()
 {
     return m_exchanges.askUnit ? m_exchanges.askUnit() : QString();
 }
 
-void TComSrchDg::identifyUnit()
+void UnitSearchDialog::identifyUnit()
 {
     if (m_exchanges.identifyUnit)
         m_exchanges.identifyUnit();
 }
 
-void TComSrchDg::addResult(const QString &line)
+void UnitSearchDialog::addResult(const QString &line)
 {
     MemoResult->appendPlainText(line);
 }
 
-bool TComSrchDg::keepGoing()
+bool UnitSearchDialog::keepGoing()
 {
     // The labels repaint and the stop button is heard; nothing here waits.
     QCoreApplication::processEvents();

@@ -23,12 +23,12 @@ constexpr std::uint32_t MinimumReplyTimeoutMs = 10;
 // The port setup dialog. Its radio buttons are also the record of which link is in use: the
 // main window asks usbSelected() (or finds RBtnUSB by name). The unit search drives it through
 // selectPort / selectUsb / selectSpeed and the open and close slots.
-class TFormSetup : public QDialog
+class PortSetupDialog : public QDialog
 {
     Q_OBJECT
 public:
     // `mainWindow` gets the link titles (may be null); `showHelp` shows the help window modally.
-    TFormSetup(RunState &state, QWidget *mainWindow, std::function<void()> showHelp,
+    PortSetupDialog(RunState &state, QWidget *mainWindow, std::function<void()> showHelp,
                QWidget *parent = nullptr);
 
     bool usbSelected() const;

@@ -1,17 +1,17 @@
 // The main window's side of the driver dialog: the drivers page's "Změnit" buttons, and the
 // dialog showing a record the transfers have just filled.
 
-#include "app/ui/Term.h"
+#include "app/ui/MainWindow.h"
 
 #include "driver/DriverDefinition.h"
 #include "driver/DriverRegisters.h"
-#include "driver/ui/DrvCfgDg.h"
+#include "driver/ui/DriverDialog.h"
 
 #include <QPushButton>
 
 namespace kemrul {
 
-void TTermForm::setDriverDialog(TDrvCfgDialog *dialog)
+void MainWindow::setDriverDialog(DriverDialog *dialog)
 {
     m_driverDialog = dialog;
     for (int axis = 0; axis < DriverAxisCount; ++axis) {
@@ -29,12 +29,12 @@ void TTermForm::setDriverDialog(TDrvCfgDialog *dialog)
     }
 }
 
-TDrvCfgDialog *TTermForm::driverDialog() const
+DriverDialog *MainWindow::driverDialog() const
 {
     return m_driverDialog;
 }
 
-void TTermForm::ShowDriverConfig(int axis)
+void MainWindow::ShowDriverConfig(int axis)
 {
     if (m_driverDialog)
         m_driverDialog->ShowDriverConfig(axis);

@@ -2,7 +2,7 @@
 // the link across the window's events: the poll does one exchange per turn of the event loop,
 // the terminal waits for its answer in short slices.
 
-#include "driver/ui/DrvCfgDg.h"
+#include "driver/ui/DriverDialog.h"
 
 #include "base/Prompter.h"
 #include "driver/DriverHost.h"
@@ -19,12 +19,12 @@
 
 namespace kemrul {
 
-void TDrvCfgDialog::updateBusyMark()
+void DriverDialog::updateBusyMark()
 {
     driverMarks().busy = m_pollNext >= 0 || m_terminalHold || m_terminalTask != nullptr;
 }
 
-void TDrvCfgDialog::PollDriverStatus()
+void DriverDialog::PollDriverStatus()
 {
     if (!m_host.portOpen() || driverMarks().busy || m_inTransfer || statusPollRunning())
         return;
@@ -33,17 +33,17 @@ void TDrvCfgDialog::PollDriverStatus()
     scheduleLinkStep();
 }
 
-void TDrvCfgDialog::scheduleLinkStep()
+void DriverDialog::scheduleLinkStep()
 {
     if (!m_linkStep->isActive())
         m_linkStep->start();
 }
 
-void TDrvCfgDialog::runLinkStep()
+void DriverDialog::runLinkStep()
 {
     if (m_inTransfer) {
         // Back once the transfer is done; a short pause instead of spinning on its box.
-        QTimer::singleShot(StatusIntervalMs / 4, this, &TDrvCfgDialog::scheduleLinkStep);
+        QTimer::singleShot(StatusIntervalMs / 4, this, &DriverDialog::scheduleLinkStep);
         return;
     }
     if (m_terminalTask) {
@@ -66,7 +66,7 @@ void TDrvCfgDialog::runLinkStep()
         pollOneRegister();
 }
 
-void TDrvCfgDialog::pollOneRegister()
+void DriverDialog::pollOneRegister()
 {
     const QString code = QLatin1String(StatusPollCodes[std::size_t(m_pollNext)]);
     const QString command = DriverCommand(m_axis, QStringLiteral("IR"), code);
@@ -98,13 +98,13 @@ void TDrvCfgDialog::pollOneRegister()
     }
 }
 
-void TDrvCfgDialog::endStatusPoll()
+void DriverDialog::endStatusPoll()
 {
     m_pollNext = -1;
     updateBusyMark();
 }
 
-void TDrvCfgDialog::stopLinkWork()
+void DriverDialog::stopLinkWork()
 {
     m_linkStep->stop();
     m_pollNext = -1;
@@ -114,18 +114,18 @@ void TDrvCfgDialog::stopLinkWork()
     updateBusyMark();
 }
 
-QString TDrvCfgDialog::terminalLine() const
+QString DriverDialog::terminalLine() const
 {
     const QTextBlock block = TermSend->document()->findBlockByNumber(m_terminal.lineCounter);
     return block.isValid() ? block.text() : QString();
 }
 
-int TDrvCfgDialog::terminalRoomLeft() const
+int DriverDialog::terminalRoomLeft() const
 {
     return TerminalRoomLeft(int(terminalLine().size()));
 }
 
-bool TDrvCfgDialog::terminalKey(int keyValue)
+bool DriverDialog::terminalKey(int keyValue)
 {
     const auto key = ui::TerminalMemo::Key(keyValue);
     m_terminalHold = true;
@@ -153,7 +153,7 @@ bool TDrvCfgDialog::terminalKey(int keyValue)
     return outcome.refuse;
 }
 
-void TDrvCfgDialog::sendTerminalLine(const QString &command)
+void DriverDialog::sendTerminalLine(const QString &command)
 {
     // Whatever poll runs stops here: no exchange is half done between two turns of the loop.
     m_pollNext = -1;
@@ -163,7 +163,7 @@ void TDrvCfgDialog::sendTerminalLine(const QString &command)
     scheduleLinkStep();
 }
 
-void TDrvCfgDialog::finishTerminalLine()
+void DriverDialog::finishTerminalLine()
 {
     const QString answer = m_terminalTask->answer();
     m_terminalTask.reset();

@@ -1,4 +1,4 @@
-#include "app/ui/Term.h"
+#include "app/ui/MainWindow.h"
 
 #include "driver/DriverRegisters.h"
 #include "link/Async.h"
@@ -25,20 +25,20 @@ int driverLineCount(const QList<QByteArray> &lines)
     return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const QByteArray &l) { return l.startsWith("!0M"); }));
 }
 
-class TermDrivers : public ::testing::Test
+class MainWindowDrivers : public ::testing::Test
 {
 protected:
-    TermDrivers() { driverConfigs() = DriverConfigTable{}; }
-    ~TermDrivers() override
+    MainWindowDrivers() { driverConfigs() = DriverConfigTable{}; }
+    ~MainWindowDrivers() override
     {
         AsyncClose();
         driverConfigs() = DriverConfigTable{};
     }
 
     // Roomy time-outs: the simulated unit shares a busy machine.
-    TTermForm &window()
+    MainWindow &window()
     {
-        m_window = std::make_unique<TTermForm>(QStringList{});
+        m_window = std::make_unique<MainWindow>(QStringList{});
         m_window->startUpReplyTimeoutMs = 500;
         m_window->state().ReplyTimeoutMs = 500;
         m_window->exchangeTimeoutMs = 300;
@@ -64,12 +64,12 @@ protected:
     }
 
     test::UiEnvironment env;
-    std::unique_ptr<TTermForm> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 } // namespace
 
-TEST_F(TermDrivers, ADu76ReadLoadsEveryAxisAndASaveStoresThemBeforeTheWriteList)
+TEST_F(MainWindowDrivers, ADu76ReadLoadsEveryAxisAndASaveStoresThemBeforeTheWriteList)
 {
     test::SimUnit unit("DU76");
     unit->withUnit([](sim::UnitSim &u) {
@@ -86,7 +86,7 @@ TEST_F(TermDrivers, ADu76ReadLoadsEveryAxisAndASaveStoresThemBeforeTheWriteList)
     motor.write("CfgId=102\r\n");
     motor.close();
 
-    TTermForm &w = window();
+    MainWindow &w = window();
     w.runStartUp();
     ASSERT_TRUE(w.state().UnitIdentified);
     for (int axis = 0; axis < DriverAxisCount; ++axis)
@@ -124,11 +124,11 @@ TEST_F(TermDrivers, ADu76ReadLoadsEveryAxisAndASaveStoresThemBeforeTheWriteList)
     });
 }
 
-TEST_F(TermDrivers, AnotherModelNeitherLoadsNorStoresDrivers)
+TEST_F(MainWindowDrivers, AnotherModelNeitherLoadsNorStoresDrivers)
 {
     test::SimUnit unit("ZO64MPG");
     driverConfig(0).CfgId = 5;
-    TTermForm &w = window();
+    MainWindow &w = window();
     w.runStartUp();
     ASSERT_TRUE(w.state().UnitIdentified);
     w.BtnSend1->click();

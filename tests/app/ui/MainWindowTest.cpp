@@ -1,12 +1,12 @@
-#include "app/ui/Term.h"
+#include "app/ui/MainWindow.h"
 
 #include "base/Error.h"
-#include "app/ui/Help.h"
+#include "app/ui/HelpWindow.h"
 #include "base/ui/QtPrompter.h"
 #include "app/ui/Application.h"
 #include "link/Async.h"
 #include "link/UsbLink.h"
-#include "link/ui/Setup.h"
+#include "link/ui/PortSetupDialog.h"
 #include "support/SimUnit.h"
 #include "support/StartUp.h"
 #include "support/UiTestHelpers.h"
@@ -45,16 +45,16 @@ namespace {
 
 const QString NoUnitStartTitle = QStringLiteral("Kemrul config v2.3-COM1 - 115200");
 
-class TermTest : public ::testing::Test
+class MainWindowTest : public ::testing::Test
 {
 protected:
-    ~TermTest() override { AsyncClose(); }
+    ~MainWindowTest() override { AsyncClose(); }
 
     // A main window as the program creates it; the start-up sequence has not run yet. Where a
     // simulated unit answers it gets a roomy time-out; where none does, the usual one.
-    TTermForm &window(const QStringList &arguments = {}, std::uint32_t replyTimeoutMs = RoomyTimeoutMs)
+    MainWindow &window(const QStringList &arguments = {}, std::uint32_t replyTimeoutMs = RoomyTimeoutMs)
     {
-        m_window = std::make_unique<TTermForm>(arguments);
+        m_window = std::make_unique<MainWindow>(arguments);
         m_window->startUpReplyTimeoutMs = replyTimeoutMs;
         m_window->state().ReplyTimeoutMs = replyTimeoutMs;
         return *m_window;
@@ -76,12 +76,12 @@ protected:
     }
 
     test::UiEnvironment env;
-    std::unique_ptr<TTermForm> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
-TEST_F(TermTest, CreationSetsTheNoUnitTitleAndStartsTheLogRun)
+TEST_F(MainWindowTest, CreationSetsTheNoUnitTitleAndStartsTheLogRun)
 {
-    TTermForm &w = window();
+    MainWindow &w = window();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Kemrul config v3.7 - Žádná jednotka"));
     EXPECT_FALSE(w.Tim->isActive());
     EXPECT_EQ(w.Tim->interval(), 100);
@@ -93,14 +93,14 @@ TEST_F(TermTest, CreationSetsTheNoUnitTitleAndStartsTheLogRun)
     EXPECT_TRUE(QDir(env.definitionsFolder()).exists());
 }
 
-TEST_F(TermTest, FileListsShowTheDefinitionFiles)
+TEST_F(MainWindowTest, FileListsShowTheDefinitionFiles)
 {
     QDir().mkpath(env.definitionsFolder());
     for (const char *name : {"a.pindef", "b.machdef", "c.motdef", "d.pindef"}) {
         QFile f(env.definitionsFolder() + QLatin1Char('/') + QLatin1String(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    TTermForm &w = window();
+    MainWindow &w = window();
     auto names = [&](const char *list) {
         QStringList items;
         auto *box = w.control<QListWidget>(QLatin1String(list));
@@ -112,10 +112,10 @@ TEST_F(TermTest, FileListsShowTheDefinitionFiles)
     EXPECT_EQ(names("FLBoxMach"), (QStringList{"b.machdef"}));
 }
 
-TEST_F(TermTest, StartUpWithAUnitIdentifiesReadsAndRemembersThePort)
+TEST_F(MainWindowTest, StartUpWithAUnitIdentifiesReadsAndRemembersThePort)
 {
     test::SimUnit unit("ZO64MPG V1");
-    TTermForm &w = window();
+    MainWindow &w = window();
     ASSERT_TRUE(test::showAndWaitForStartUp(w)); // the first showing runs the start-up sequence
 
     EXPECT_TRUE(w.startUpDone());
@@ -140,10 +140,10 @@ TEST_F(TermTest, StartUpWithAUnitIdentifiesReadsAndRemembersThePort)
 }
 
 // Notes what the operator sees when the first exchange of the start-up goes out.
-class WatchedTermForm : public TTermForm
+class WatchedTermForm : public MainWindow
 {
 public:
-    using TTermForm::TTermForm;
+    using MainWindow::MainWindow;
 
     struct Seen
     {
@@ -165,16 +165,16 @@ public:
             seen.busyCursor = cursor && cursor->shape() == Qt::WaitCursor;
             atFirstExchange = seen;
         }
-        return TTermForm::linkInUse();
+        return MainWindow::linkInUse();
     }
 };
 
-TEST_F(TermTest, TheWindowIsOnScreenBeforeTheStartUpExchangesAndBusyDuringThem)
+TEST_F(MainWindowTest, TheWindowIsOnScreenBeforeTheStartUpExchangesAndBusyDuringThem)
 {
     test::SimUnit unit("ZO64MPG");
     WatchedTermForm w{QStringList()};
     w.startUpReplyTimeoutMs = RoomyTimeoutMs;
-    QSignalSpy finished(&w, &TTermForm::startUpFinished);
+    QSignalSpy finished(&w, &MainWindow::startUpFinished);
 
     w.show();
     EXPECT_FALSE(w.startUpDone());
@@ -194,7 +194,7 @@ TEST_F(TermTest, TheWindowIsOnScreenBeforeTheStartUpExchangesAndBusyDuringThem)
     EXPECT_EQ(finished.count(), 1);
 }
 
-TEST_F(TermTest, TheStartUpReadIsNotUndoneByTheInputPageSetUp)
+TEST_F(MainWindowTest, TheStartUpReadIsNotUndoneByTheInputPageSetUp)
 {
     test::SimUnit unit("ZO64MPG");
     unit->withUnit([](sim::UnitSim &u) {
@@ -202,7 +202,7 @@ TEST_F(TermTest, TheStartUpReadIsNotUndoneByTheInputPageSetUp)
         u.image()[0x08] = 0x03; // inputs 0 and 1 enabled
         u.image()[0x0A] = 0x80; // input 7 inverted
     });
-    TTermForm &w = window();
+    MainWindow &w = window();
     w.runStartUp();
     ASSERT_TRUE(w.state().UnitIdentified);
 
@@ -217,27 +217,27 @@ TEST_F(TermTest, TheStartUpReadIsNotUndoneByTheInputPageSetUp)
 
 // A failure after the identification (here the last-port file cannot be replaced) reaches the
 // operator through the general error report; the rest of the sequence does not run.
-TEST_F(TermTest, AFailingStartUpStepIsReportedToTheOperator)
+TEST_F(MainWindowTest, AFailingStartUpStepIsReportedToTheOperator)
 {
     QDir().mkpath(env.lastPortPath() + QStringLiteral("/blocked"));
     test::SimUnit unit("KT84");
-    TTermForm &w = window();
+    MainWindow &w = window();
     ASSERT_TRUE(test::showAndWaitForStartUp(w));
 
     EXPECT_TRUE(w.state().UnitIdentified);
     ASSERT_EQ(env.prompter.messages.size(), 1u);
     EXPECT_EQ(env.prompter.messages[0].kind, MessageKind::Error);
-    EXPECT_EQ(w.windowTitle(), TTermForm::NoUnitTitle);
+    EXPECT_EQ(w.windowTitle(), MainWindow::NoUnitTitle);
     // The window is not left busy.
     EXPECT_EQ(w.statusBar()->currentMessage(), QString());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // Through the windows and the unit: what one window saves, a window of the next run reads back.
-TEST_F(TermTest, SavedSettingsComeBackInTheNextRun)
+TEST_F(MainWindowTest, SavedSettingsComeBackInTheNextRun)
 {
     test::SimUnit unit("ZO64MPG");
-    TTermForm &first = window();
+    MainWindow &first = window();
     first.runStartUp();
     ASSERT_TRUE(first.state().UnitIdentified);
     first.apply({UiStep::selectItem(QStringLiteral("AxisLink"), 2), UiStep::selectItem(QStringLiteral("OUT3"), 7),
@@ -251,7 +251,7 @@ TEST_F(TermTest, SavedSettingsComeBackInTheNextRun)
     const ControlSnapshot saved = first.snapshot();
     AsyncClose();
 
-    TTermForm &second = window();
+    MainWindow &second = window();
     second.runStartUp();
     ASSERT_TRUE(second.state().UnitIdentified);
     const ControlSnapshot read = second.snapshot();
@@ -272,9 +272,9 @@ TEST_F(TermTest, SavedSettingsComeBackInTheNextRun)
     EXPECT_EQ(second.control<QLabel>(QStringLiteral("in6descp"))->text(), QStringLiteral("Vstup pro start referencí"));
 }
 
-TEST_F(TermTest, StartUpWithoutAUnitShowsNotFoundAndLeavesLastPortAlone)
+TEST_F(MainWindowTest, StartUpWithoutAUnitShowsNotFoundAndLeavesLastPortAlone)
 {
-    TTermForm &w = window({}, UsualTimeoutMs);
+    MainWindow &w = window({}, UsualTimeoutMs);
     w.runStartUp();
 
     EXPECT_EQ(w.windowTitle(), NoUnitStartTitle);
@@ -294,7 +294,7 @@ TEST_F(TermTest, StartUpWithoutAUnitShowsNotFoundAndLeavesLastPortAlone)
     EXPECT_EQ(env.logLines().size(), lines);
 }
 
-TEST_F(TermTest, OnlyTheExactArgumentDebugShowsTheDebugPage)
+TEST_F(MainWindowTest, OnlyTheExactArgumentDebugShowsTheDebugPage)
 {
     struct Case
     {
@@ -310,18 +310,18 @@ TEST_F(TermTest, OnlyTheExactArgumentDebugShowsTheDebugPage)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        TTermForm &w = window(c.arguments, UsualTimeoutMs);
+        MainWindow &w = window(c.arguments, UsualTimeoutMs);
         w.runStartUp();
         EXPECT_EQ(w.state().DebugMode, c.debug);
         EXPECT_EQ(pageVisible("debug"), c.debug);
     }
 }
 
-TEST_F(TermTest, DebugModeUnlocksTheLowerSoftLimitsOfAnMpgUnit)
+TEST_F(MainWindowTest, DebugModeUnlocksTheLowerSoftLimitsOfAnMpgUnit)
 {
     test::SimUnit unit("ZO64MPG");
     unit->withUnit([](sim::UnitSim &u) { u.image()[0x06] = 0x02; }); // MPG used, limits on
-    TTermForm &w = window({"debug"});
+    MainWindow &w = window({"debug"});
     w.runStartUp();
     ASSERT_TRUE(w.state().UnitIdentified);
     EXPECT_TRUE(pageVisible("debug"));
@@ -331,7 +331,7 @@ TEST_F(TermTest, DebugModeUnlocksTheLowerSoftLimitsOfAnMpgUnit)
 
     test::SimUnit again("ZO64MPG");
     again->withUnit([](sim::UnitSim &u) { u.image()[0x06] = 0x02; });
-    TTermForm &plain = window({"DEBUG"});
+    MainWindow &plain = window({"DEBUG"});
     plain.runStartUp();
     ASSERT_TRUE(plain.state().UnitIdentified);
     EXPECT_FALSE(pageVisible("debug"));
@@ -344,11 +344,11 @@ TEST_F(TermTest, DebugModeUnlocksTheLowerSoftLimitsOfAnMpgUnit)
 
 // The A-axis MPG fields are never read or written: nothing may be typed into them, whatever
 // unlocks the rest of the page.
-TEST_F(TermTest, FieldsTheUnitDoesNotStoreCannotBeEdited)
+TEST_F(MainWindowTest, FieldsTheUnitDoesNotStoreCannotBeEdited)
 {
     test::SimUnit unit("ZO64MPG");
     unit->withUnit([](sim::UnitSim &u) { u.image()[0x06] = 0x01; }); // MPG used, limits off
-    TTermForm &w = window({"debug"});
+    MainWindow &w = window({"debug"});
     w.runStartUp();
     ASSERT_TRUE(w.state().UnitIdentified);
     ASSERT_TRUE(w.control(QStringLiteral("GearX"))->isEnabled());
@@ -368,11 +368,11 @@ TEST_F(TermTest, FieldsTheUnitDoesNotStoreCannotBeEdited)
     }
 }
 
-TEST_F(TermTest, LastPortInSmallLettersOpensThatPortAtThatSpeed)
+TEST_F(MainWindowTest, LastPortInSmallLettersOpensThatPortAtThatSpeed)
 {
     env.writeLastPort("port=com3\r\nbaud=57600\r\n");
     test::SimUnit unit("DI94MPG", 3);
-    TTermForm &w = window();
+    MainWindow &w = window();
     w.runStartUp();
 
     EXPECT_EQ(unit->lineSpeed(), 57600u);
@@ -383,11 +383,11 @@ TEST_F(TermTest, LastPortInSmallLettersOpensThatPortAtThatSpeed)
     EXPECT_TRUE(env.logLines().contains(QStringLiteral("LastPort Read. Port:COM3 Baud:57600")));
 }
 
-TEST_F(TermTest, LastPortNamingUsbOpensNoSerialPort)
+TEST_F(MainWindowTest, LastPortNamingUsbOpensNoSerialPort)
 {
     env.writeLastPort("PORT=USB\r\nBAUD=115200\r\n");
     test::SimUnit unit("ZO64MPG");
-    TTermForm &w = window({}, UsualTimeoutMs);
+    MainWindow &w = window({}, UsualTimeoutMs);
     w.runStartUp();
 
     EXPECT_TRUE(unit->receivedLines().isEmpty());
@@ -396,7 +396,7 @@ TEST_F(TermTest, LastPortNamingUsbOpensNoSerialPort)
 }
 
 // Every model, through the window's own identification over a real serial link.
-TEST_F(TermTest, IdentificationAdaptsTheWindowToEveryModel)
+TEST_F(MainWindowTest, IdentificationAdaptsTheWindowToEveryModel)
 {
     struct Case
     {
@@ -426,7 +426,7 @@ TEST_F(TermTest, IdentificationAdaptsTheWindowToEveryModel)
     };
     const char *const pictures[] = {"img64", "img66", "img74", "img76a", "img76b", "img84", "img94", "img104", "Img124"};
 
-    TTermForm &w = window();
+    MainWindow &w = window();
     w.state().PortOpen = true;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.identity);
@@ -459,7 +459,7 @@ TEST_F(TermTest, IdentificationAdaptsTheWindowToEveryModel)
 }
 
 // Hiding the page that shows must not leave the operator on whichever page Qt picks next.
-TEST_F(TermTest, APageHiddenByAProfileGivesWayToTheFirstVisiblePage)
+TEST_F(MainWindowTest, APageHiddenByAProfileGivesWayToTheFirstVisiblePage)
 {
     struct Case
     {
@@ -476,7 +476,7 @@ TEST_F(TermTest, APageHiddenByAProfileGivesWayToTheFirstVisiblePage)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.identity + (" " + c.arguments.join(' ')).toStdString());
         test::SimUnit unit(c.identity);
-        TTermForm &w = window(c.arguments);
+        MainWindow &w = window(c.arguments);
         w.runStartUp();
         ASSERT_TRUE(w.state().UnitIdentified);
         EXPECT_EQ(w.PageControl->currentWidget(), w.control(QLatin1String(c.page)));
@@ -484,7 +484,7 @@ TEST_F(TermTest, APageHiddenByAProfileGivesWayToTheFirstVisiblePage)
     }
 
     // The operator on "MPG/Stroj" when another profile hides it.
-    TTermForm &w = window({"debug"}, UsualTimeoutMs);
+    MainWindow &w = window({"debug"}, UsualTimeoutMs);
     w.runStartUp();
     w.control<QAbstractButton>(QStringLiteral("SpeedButton1"))->click(); // "64"
     w.PageControl->setCurrentWidget(w.control(QStringLiteral("TabSheetMpg")));
@@ -492,9 +492,9 @@ TEST_F(TermTest, APageHiddenByAProfileGivesWayToTheFirstVisiblePage)
     EXPECT_EQ(w.PageControl->currentWidget(), w.control(QStringLiteral("TabSheetVystupy")));
 }
 
-TEST_F(TermTest, AnUnknownIdentityKeepsThePreviousProfile)
+TEST_F(MainWindowTest, AnUnknownIdentityKeepsThePreviousProfile)
 {
-    TTermForm &w = window();
+    MainWindow &w = window();
     w.state().PortOpen = true;
     {
         test::SimUnit unit("DO114");
@@ -515,9 +515,9 @@ TEST_F(TermTest, AnUnknownIdentityKeepsThePreviousProfile)
     EXPECT_EQ(w.EditVerKt->text(), QStringLiteral("zo64MPG"));
 }
 
-TEST_F(TermTest, DebugModelButtonsApplyProfilesWithoutTouchingTheCapabilities)
+TEST_F(MainWindowTest, DebugModelButtonsApplyProfilesWithoutTouchingTheCapabilities)
 {
-    TTermForm &w = window({"debug"}, UsualTimeoutMs);
+    MainWindow &w = window({"debug"}, UsualTimeoutMs);
     w.runStartUp();
     const RunState before = w.state();
 
@@ -536,11 +536,11 @@ TEST_F(TermTest, DebugModelButtonsApplyProfilesWithoutTouchingTheCapabilities)
     EXPECT_EQ(w.state().HasMpg, before.HasMpg);
 }
 
-TEST_F(TermTest, ThePollShowsTheInputStatesOnTheInputsPage)
+TEST_F(MainWindowTest, ThePollShowsTheInputStatesOnTheInputsPage)
 {
     test::SimUnit unit("ZO64MPG");
     unit->setInputs(0x021F); // I1 answers 1F, I2 answers 02
-    TTermForm &w = window();
+    MainWindow &w = window();
     w.runStartUp();
     ASSERT_TRUE(w.state().HasMpg);
 
@@ -567,11 +567,11 @@ TEST_F(TermTest, ThePollShowsTheInputStatesOnTheInputsPage)
 
 // An identification while the poll runs (Port menu, factory values) leaves "check" as the
 // operation word; the next poll still asks for the inputs only.
-TEST_F(TermTest, ThePollAsksForTheInputsAfterAnIdentification)
+TEST_F(MainWindowTest, ThePollAsksForTheInputsAfterAnIdentification)
 {
     test::SimUnit unit("DO114");
     unit->setInputs(0x0001);
-    TTermForm &w = window();
+    MainWindow &w = window();
     w.runStartUp();
     w.PageControl->setCurrentIndex(1);
     ASSERT_TRUE(w.Tim->isActive());
@@ -585,10 +585,10 @@ TEST_F(TermTest, ThePollAsksForTheInputsAfterAnIdentification)
     EXPECT_EQ(stav(2), QStringLiteral("0"));
 }
 
-TEST_F(TermTest, WithoutAnMpgThePageChangeAndThePollDoNothing)
+TEST_F(MainWindowTest, WithoutAnMpgThePageChangeAndThePollDoNothing)
 {
     test::SimUnit unit("ZI66");
-    TTermForm &w = window();
+    MainWindow &w = window();
     w.runStartUp();
     ASSERT_TRUE(w.state().UnitIdentified);
     ASSERT_FALSE(w.state().HasMpg);
@@ -602,10 +602,10 @@ TEST_F(TermTest, WithoutAnMpgThePageChangeAndThePollDoNothing)
     EXPECT_TRUE(unit->receivedLines().isEmpty());
 }
 
-TEST_F(TermTest, TheDebugPageShowsEveryTransactionAndScrollsOneLinePerEvent)
+TEST_F(MainWindowTest, TheDebugPageShowsEveryTransactionAndScrollsOneLinePerEvent)
 {
     test::SimUnit unit("ZO64MPG");
-    TTermForm &w = window({"debug"});
+    MainWindow &w = window({"debug"});
     ASSERT_TRUE(test::showAndWaitForStartUp(w));
     ASSERT_TRUE(w.state().UnitIdentified);
     w.PageControl->setCurrentWidget(w.control(QStringLiteral("debug")));
@@ -660,19 +660,19 @@ TEST_F(TermTest, TheDebugPageShowsEveryTransactionAndScrollsOneLinePerEvent)
     EXPECT_EQ(commands->verticalScrollBar()->value(), 1);
 }
 
-TEST_F(TermTest, FewCommandsKeepTheScrollMaximumAtOne)
+TEST_F(MainWindowTest, FewCommandsKeepTheScrollMaximumAtOne)
 {
-    TTermForm &w = window({"debug"}, UsualTimeoutMs);
+    MainWindow &w = window({"debug"}, UsualTimeoutMs);
     w.runStartUp(); // "check" only: two commands
     auto *posuvnik = w.control<QScrollBar>(QStringLiteral("posuvnik"));
     w.posuvnikScroll(1);
     EXPECT_EQ(posuvnik->maximum(), 1);
 }
 
-TEST_F(TermTest, ExitButtonClosesTheLinkAndLogsTheEnd)
+TEST_F(MainWindowTest, ExitButtonClosesTheLinkAndLogsTheEnd)
 {
     test::SimUnit unit("KT84");
-    TTermForm &w = window();
+    MainWindow &w = window();
     w.runStartUp();
     ASSERT_TRUE(asyncLink().isOpen());
 
@@ -681,10 +681,10 @@ TEST_F(TermTest, ExitButtonClosesTheLinkAndLogsTheEnd)
     EXPECT_EQ(env.logLines().last(), QStringLiteral("Kemrul config end"));
 }
 
-TEST_F(TermTest, ClosingTheWindowClosesTheLinkWithoutALogLine)
+TEST_F(MainWindowTest, ClosingTheWindowClosesTheLinkWithoutALogLine)
 {
     test::SimUnit unit("KT84");
-    TTermForm &w = window();
+    MainWindow &w = window();
     ASSERT_TRUE(test::showAndWaitForStartUp(w));
     ASSERT_TRUE(asyncLink().isOpen());
     const QStringList before = env.logLines();
@@ -695,9 +695,9 @@ TEST_F(TermTest, ClosingTheWindowClosesTheLinkWithoutALogLine)
 }
 
 // The general error report: an error escaping a handler is shown once and the loop goes on.
-TEST_F(TermTest, AnErrorThrownFromAHandlerIsShownAndTheWindowStaysUsable)
+TEST_F(MainWindowTest, AnErrorThrownFromAHandlerIsShownAndTheWindowStaysUsable)
 {
-    TTermForm &w = window({"debug"}, UsualTimeoutMs);
+    MainWindow &w = window({"debug"}, UsualTimeoutMs);
     ASSERT_TRUE(test::showAndWaitForStartUp(w));
     auto *failing = new QPushButton(QStringLiteral("fail"), w.centralWidget());
     failing->setGeometry(0, 0, 40, 20);
@@ -726,9 +726,9 @@ TEST_F(TermTest, AnErrorThrownFromAHandlerIsShownAndTheWindowStaysUsable)
     EXPECT_EQ(env.prompter.messages.size(), 2u);
 }
 
-TEST_F(TermTest, TheBrakeDelayRuleRunsOnTheEdit)
+TEST_F(MainWindowTest, TheBrakeDelayRuleRunsOnTheEdit)
 {
-    TTermForm &w = window();
+    MainWindow &w = window();
     auto *edit = w.control<QLineEdit>(QStringLiteral("BreakDelay"));
     edit->setText(QStringLiteral("75"));
     EXPECT_EQ(edit->text(), QStringLiteral("50"));
@@ -738,9 +738,9 @@ TEST_F(TermTest, TheBrakeDelayRuleRunsOnTheEdit)
     EXPECT_EQ(env.prompter.texts(), QStringList{QStringLiteral("Zadávat lze jen celá čísla")});
 }
 
-TEST_F(TermTest, OptionChangesAreLoggedOnlyWithoutAnOperation)
+TEST_F(MainWindowTest, OptionChangesAreLoggedOnlyWithoutAnOperation)
 {
-    TTermForm &w = window();
+    MainWindow &w = window();
     w.state().CurrentOperation.clear();
     w.apply({UiStep::selectItem(QStringLiteral("AxisLink"), 2), UiStep::selectItem(QStringLiteral("MpgUsage"), 1)});
     w.state().CurrentOperation = QStringLiteral("read");
@@ -755,7 +755,7 @@ TEST_F(TermTest, OptionChangesAreLoggedOnlyWithoutAnOperation)
 
 TEST(HelpWindow, ShowsTheConnectorPinsAndTheUsageNote)
 {
-    TFormHelp help;
+    HelpWindow help;
     EXPECT_EQ(help.windowTitle(), QStringLiteral("FormHelp"));
     const QStringList pins = help.Memo1->toPlainText().split('\n');
     EXPECT_EQ(pins.size(), 10);
@@ -789,7 +789,7 @@ TEST(QtPrompterFilter, TurnsDescriptionAndMaskPairsIntoQtFilters)
 }
 
 // The program itself: two runs append to one log, each run beginning with "======".
-TEST_F(TermTest, TwoRunsOfTheProgramAppendToOneLog)
+TEST_F(MainWindowTest, TwoRunsOfTheProgramAppendToOneLog)
 {
     test::SimUnit unit("ZO64MPG");
     for (int run = 0; run < 2; ++run) {
@@ -813,7 +813,7 @@ TEST_F(TermTest, TwoRunsOfTheProgramAppendToOneLog)
 }
 
 // "--pages": one picture per page the identified model shows, none of a hidden page.
-TEST_F(TermTest, TheProgramDrawsEveryVisiblePage)
+TEST_F(MainWindowTest, TheProgramDrawsEveryVisiblePage)
 {
     test::SimUnit unit("ZO64MPG");
     QProcess program;
@@ -831,7 +831,7 @@ TEST_F(TermTest, TheProgramDrawsEveryVisiblePage)
 
 // Off screen nobody can close a message box: a start-up that has something to tell the operator
 // must still take its picture and end.
-TEST_F(TermTest, TheScreenshotRunNeverWaitsForAMessageBox)
+TEST_F(MainWindowTest, TheScreenshotRunNeverWaitsForAMessageBox)
 {
     ASSERT_TRUE(QDir().mkpath(env.home() + QStringLiteral("/kemrulconfig.log"))); // the log cannot be written
     QProcess program;
@@ -864,7 +864,7 @@ protected:
 TEST_F(ProgramWindowsTest, ThePortMenuShowsTheSetupAndThenIdentifies)
 {
     ProgramWindows windows = createProgramWindows({});
-    TTermForm &w = *windows.term;
+    MainWindow &w = *windows.term;
     w.runStartUp();
     ASSERT_FALSE(w.state().UnitIdentified);
     // The start-up search found nothing: the last speed it tried stays chosen.
@@ -872,7 +872,7 @@ TEST_F(ProgramWindowsTest, ThePortMenuShowsTheSetupAndThenIdentifies)
 
     test::SimUnit unit("DA104", 2);
     w.state().ReplyTimeoutMs = 500; // room for the unit on a busy machine
-    TFormSetup *setup = windows.setup.get();
+    PortSetupDialog *setup = windows.setup.get();
     bool shown = false;
     QTimer::singleShot(0, setup, [&] {
         shown = setup->isVisible();
@@ -898,8 +898,8 @@ TEST_F(ProgramWindowsTest, ThePortMenuNeverIdentifiesWithoutItsDialog)
 {
     test::SimUnit unit("ZO64MPG");
     ProgramWindows windows = createProgramWindows({});
-    TTermForm &w = *windows.term;
-    TFormSetup *setup = windows.setup.get();
+    MainWindow &w = *windows.term;
+    PortSetupDialog *setup = windows.setup.get();
     EXPECT_EQ(setup->parentWidget(), &w);
     w.state().ReplyTimeoutMs = 500;
     w.state().PortOpen = true;
@@ -930,7 +930,7 @@ TEST_F(ProgramWindowsTest, AVanishedDeviceClosesThePortOnceAndThePortMenuOpensIt
 {
     auto unit = std::make_optional<test::SimUnit>("ZO64MPG");
     ProgramWindows windows = createProgramWindows({});
-    TTermForm &w = *windows.term;
+    MainWindow &w = *windows.term;
     w.startUpReplyTimeoutMs = 500;
     w.runStartUp();
     ASSERT_TRUE(w.state().UnitIdentified);
@@ -948,7 +948,7 @@ TEST_F(ProgramWindowsTest, AVanishedDeviceClosesThePortOnceAndThePortMenuOpensIt
 
     test::SimUnit back("ZO64MPG");
     w.state().ReplyTimeoutMs = 500;
-    TFormSetup *setup = windows.setup.get();
+    PortSetupDialog *setup = windows.setup.get();
     bool openOffered = false;
     QTimer::singleShot(0, setup, [&] {
         openOffered = setup->BtnOpen->isEnabled();
@@ -969,7 +969,7 @@ TEST_F(ProgramWindowsTest, AVanishedDeviceClosesThePortOnceAndThePortMenuOpensIt
 TEST_F(ProgramWindowsTest, WithUsbSelectedTheUsbLinkIsInUse)
 {
     ProgramWindows windows = createProgramWindows({});
-    TTermForm &w = *windows.term;
+    MainWindow &w = *windows.term;
     EXPECT_EQ(w.linkInUse(), &asyncLink());
     windows.setup->selectUsb();
     EXPECT_TRUE(w.usbSelected());

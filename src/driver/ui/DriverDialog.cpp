@@ -1,4 +1,4 @@
-#include "driver/ui/DrvCfgDg.h"
+#include "driver/ui/DriverDialog.h"
 
 #include "base/AppPaths.h"
 #include "base/Conversions.h"
@@ -44,7 +44,7 @@ std::optional<std::int64_t> typedWholeNumber(const QString &text, std::int64_t l
 
 } // namespace
 
-TDrvCfgDialog::TDrvCfgDialog(DriverHost &host, QWidget *parent) : QDialog(parent), m_host(host)
+DriverDialog::DriverDialog(DriverHost &host, QWidget *parent) : QDialog(parent), m_host(host)
 {
     setObjectName(QStringLiteral("DrvCfgDialog"));
     setWindowTitle(QStringLiteral("Driver"));
@@ -53,12 +53,12 @@ TDrvCfgDialog::TDrvCfgDialog(DriverHost &host, QWidget *parent) : QDialog(parent
     connectFieldControls();
 }
 
-TDrvCfgDialog::~TDrvCfgDialog()
+DriverDialog::~DriverDialog()
 {
     stopLinkWork();
 }
 
-void TDrvCfgDialog::buildWindow()
+void DriverDialog::buildWindow()
 {
     LboxTabs = new QListWidget(this);
     LboxTabs->setObjectName(QStringLiteral("LboxTabs"));
@@ -88,12 +88,12 @@ void TDrvCfgDialog::buildWindow()
     TimStatusRead = new QTimer(this);
     TimStatusRead->setObjectName(QStringLiteral("TimStatusRead"));
     TimStatusRead->setInterval(StatusIntervalMs);
-    connect(TimStatusRead, &QTimer::timeout, this, &TDrvCfgDialog::PollDriverStatus);
+    connect(TimStatusRead, &QTimer::timeout, this, &DriverDialog::PollDriverStatus);
 
     m_linkStep = new QTimer(this);
     m_linkStep->setSingleShot(true);
     m_linkStep->setInterval(0);
-    connect(m_linkStep, &QTimer::timeout, this, &TDrvCfgDialog::runLinkStep);
+    connect(m_linkStep, &QTimer::timeout, this, &DriverDialog::runLinkStep);
 
     connect(LboxTabs, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { LboxTabsClick(LboxTabs->row(item)); });
@@ -101,19 +101,19 @@ void TDrvCfgDialog::buildWindow()
             [this](QListWidgetItem *item) { LboxTabsClick(LboxTabs->row(item)); });
 }
 
-void TDrvCfgDialog::setCurrentAxis(int axis)
+void DriverDialog::setCurrentAxis(int axis)
 {
     if (axis >= 0 && axis < DriverAxisCount)
         m_axis = axis;
 }
 
-int TDrvCfgDialog::execForAxis(int axis)
+int DriverDialog::execForAxis(int axis)
 {
     setCurrentAxis(axis);
     return exec();
 }
 
-void TDrvCfgDialog::fillPageList()
+void DriverDialog::fillPageList()
 {
     const QSignalBlocker blocker(LboxTabs);
     LboxTabs->clear();
@@ -122,7 +122,7 @@ void TDrvCfgDialog::fillPageList()
     LboxTabs->setCurrentRow(-1);
 }
 
-void TDrvCfgDialog::showEvent(QShowEvent *event)
+void DriverDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (event->spontaneous())
@@ -139,7 +139,7 @@ void TDrvCfgDialog::showEvent(QShowEvent *event)
     TimStatusRead->start();
 }
 
-void TDrvCfgDialog::hideEvent(QHideEvent *event)
+void DriverDialog::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
     if (event->spontaneous())
@@ -149,7 +149,7 @@ void TDrvCfgDialog::hideEvent(QHideEvent *event)
     stopLinkWork();
 }
 
-void TDrvCfgDialog::LboxTabsClick(int row)
+void DriverDialog::LboxTabsClick(int row)
 {
     if (row < 0 || row >= PageControl->count())
         return;
@@ -158,7 +158,7 @@ void TDrvCfgDialog::LboxTabsClick(int row)
         m_register = driverRegistersByCode()[std::size_t(row)];
 }
 
-void TDrvCfgDialog::driverControlChanged()
+void DriverDialog::driverControlChanged()
 {
     if (driverMarks().loading)
         return;
@@ -167,7 +167,7 @@ void TDrvCfgDialog::driverControlChanged()
     ShowDriverConfig(m_axis);
 }
 
-void TDrvCfgDialog::ReadDriverPage(int axis)
+void DriverDialog::ReadDriverPage(int axis)
 {
     DriverAxisConfig &config = driverConfig(axis);
     if (const auto id = typedWholeNumber(EditCfgId->text(), std::numeric_limits<std::int32_t>::max()))
@@ -190,7 +190,7 @@ void TDrvCfgDialog::ReadDriverPage(int axis)
     }
 }
 
-void TDrvCfgDialog::ShowDriverConfig(int axis)
+void DriverDialog::ShowDriverConfig(int axis)
 {
     const DriverAxisConfig &config = driverConfig(axis);
     {
@@ -218,7 +218,7 @@ void TDrvCfgDialog::ShowDriverConfig(int axis)
     }
 }
 
-void TDrvCfgDialog::EditCfgIdChange(const QString &text)
+void DriverDialog::EditCfgIdChange(const QString &text)
 {
     if (driverMarks().loading)
         return;
@@ -234,7 +234,7 @@ void TDrvCfgDialog::EditCfgIdChange(const QString &text)
 
 // Buttons
 
-void TDrvCfgDialog::runTransfer(const std::function<void()> &transfer)
+void DriverDialog::runTransfer(const std::function<void()> &transfer)
 {
     // The transfer may open a box whose event loop would run the poll's next step between
     // two of the transfer's commands; the flag holds the poll back until it is done.
@@ -242,17 +242,17 @@ void TDrvCfgDialog::runTransfer(const std::function<void()> &transfer)
     transfer();
 }
 
-void TDrvCfgDialog::SitBtnSaveToDrvClick()
+void DriverDialog::SitBtnSaveToDrvClick()
 {
     runTransfer([this] { WriteDriverRegister(m_host, m_axis, m_register); });
 }
 
-void TDrvCfgDialog::BitBtnSaveQDXClick()
+void DriverDialog::BitBtnSaveQDXClick()
 {
     runTransfer([this] { SaveDriverConfigToUnit(m_host, m_axis); });
 }
 
-void TDrvCfgDialog::BitBtnLoadFromQdxClick()
+void DriverDialog::BitBtnLoadFromQdxClick()
 {
     runTransfer([this] {
         ReloadDriverAxis(m_host, m_axis);
@@ -260,7 +260,7 @@ void TDrvCfgDialog::BitBtnLoadFromQdxClick()
     });
 }
 
-void TDrvCfgDialog::BitBtnSaveFileClick()
+void DriverDialog::BitBtnSaveFileClick()
 {
     const QString chosen = prompter().saveFileName(DriverDefinitionSaveTitle, DriverDefinitionFilter,
                                                    paths::definitionsFolder());
@@ -271,7 +271,7 @@ void TDrvCfgDialog::BitBtnSaveFileClick()
     WriteDriverDefinition(DriverDefinitionSaveName(chosen), driverConfig(m_axis));
 }
 
-void TDrvCfgDialog::BitBtnLoadFromFileClick()
+void DriverDialog::BitBtnLoadFromFileClick()
 {
     const QString chosen = prompter().openFileName(DefinitionOpenTitle, DriverDefinitionFilter,
                                                    paths::definitionsFolder());
@@ -284,7 +284,7 @@ void TDrvCfgDialog::BitBtnLoadFromFileClick()
     ShowMotorName(m_host, m_axis);
 }
 
-QString TDrvCfgDialog::registerControl(const char *stem, const DriverRegisterRow &reg)
+QString DriverDialog::registerControl(const char *stem, const DriverRegisterRow &reg)
 {
     return QLatin1String(stem) + QLatin1String(reg.codeText);
 }

@@ -1,6 +1,6 @@
 // The main window's part in the integrated drivers: reload after a read, store before a write.
 
-#include "app/ui/Term.h"
+#include "app/ui/MainWindow.h"
 
 #include "driver/DriverTransfer.h"
 
@@ -8,29 +8,29 @@
 
 namespace kemrul {
 
-void TTermForm::ReloadDriverAxis(int axis)
+void MainWindow::ReloadDriverAxis(int axis)
 {
     kemrul::ReloadDriverAxis(*this, axis);
 }
 
-void TTermForm::storeDriversInUnit()
+void MainWindow::storeDriversInUnit()
 {
     for (int axis = 0; axis < DriverAxisCount; ++axis)
         SaveDriverConfigToUnit(*this, axis);
 }
 
 // Driver traffic takes the link the engine uses, serial or USB.
-Link *TTermForm::driverLink()
+Link *MainWindow::driverLink()
 {
     return linkInUse();
 }
 
-bool TTermForm::portOpen()
+bool MainWindow::portOpen()
 {
     return m_state.PortOpen;
 }
 
-void TTermForm::showMotorName(int axis, const QString &name)
+void MainWindow::showMotorName(int axis, const QString &name)
 {
     if (auto *label = control<QLabel>(QStringLiteral("LbMotor") + QLatin1Char(DriverAxisLetters[axis])))
         label->setText(name);

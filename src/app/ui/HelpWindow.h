@@ -8,11 +8,11 @@ namespace kemrul {
 
 // The help window: serial connector pins and a short usage note. Shown modally from the
 // main window's "Help" menu and from the port setup dialog.
-class TFormHelp : public QDialog
+class HelpWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFormHelp(QWidget *parent = nullptr);
+    explicit HelpWindow(QWidget *parent = nullptr);
 
     QPlainTextEdit *Memo1 = nullptr;
     QPlainTextEdit *Memo2 = nullptr;

@@ -1,4 +1,4 @@
-#include "app/ui/Help.h"
+#include "app/ui/HelpWindow.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -42,7 +42,7 @@ QPlainTextEdit *makeMemo(const char *name, const char *const (&lines)[N], QWidge
 
 } // namespace
 
-TFormHelp::TFormHelp(QWidget *parent) : QDialog(parent)
+HelpWindow::HelpWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormHelp"));
     setWindowTitle(QStringLiteral("FormHelp"));

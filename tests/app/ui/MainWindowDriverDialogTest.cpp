@@ -1,7 +1,7 @@
 #include "app/ui/Application.h"
-#include "app/ui/Term.h"
+#include "app/ui/MainWindow.h"
 #include "driver/DriverRegisters.h"
-#include "driver/ui/DrvCfgDg.h"
+#include "driver/ui/DriverDialog.h"
 #include "support/UiTestHelpers.h"
 
 #include <QDir>
@@ -13,7 +13,7 @@
 
 using namespace kemrul;
 
-TEST(TermDriverDialog, ChangeButtonsShowTheDialogModallyForTheirAxis)
+TEST(MainWindowDriverDialog, ChangeButtonsShowTheDialogModallyForTheirAxis)
 {
     test::UiEnvironment env;
     driverConfigs() = DriverConfigTable{};
@@ -23,7 +23,7 @@ TEST(TermDriverDialog, ChangeButtonsShowTheDialogModallyForTheirAxis)
     motor.write("CfgId=7\r\n");
     motor.close();
     ProgramWindows windows = createProgramWindows({});
-    TDrvCfgDialog *dialog = windows.term->driverDialog();
+    DriverDialog *dialog = windows.term->driverDialog();
     ASSERT_NE(dialog, nullptr);
     for (int axis : {2, 0, 3, 1}) {
         SCOPED_TRACE(axis);

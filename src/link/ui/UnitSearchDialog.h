@@ -14,7 +14,7 @@ class QTimer;
 
 namespace kemrul {
 
-class TFormSetup;
+class PortSetupDialog;
 
 // What the search asks of the main window: the command prefix, one "search" exchange, and the
 // identification after a find.
@@ -27,11 +27,11 @@ struct SearchExchanges
 
 // The unit search window. Shown modally; it starts searching 10 ms later and closes when a
 // unit answered, nothing did, or the operator stopped it.
-class TComSrchDg : public QDialog, private UnitSearchHost
+class UnitSearchDialog : public QDialog, private UnitSearchHost
 {
     Q_OBJECT
 public:
-    TComSrchDg(RunState &state, TFormSetup &setup, SearchExchanges exchanges, QWidget *parent = nullptr);
+    UnitSearchDialog(RunState &state, PortSetupDialog &setup, SearchExchanges exchanges, QWidget *parent = nullptr);
 
     bool searching() const { return m_searching; }
     SearchOutcome outcome() const { return m_outcome; }
@@ -72,7 +72,7 @@ private:
     bool keepGoing() override;
 
     RunState &m_state;
-    TFormSetup &m_setup;
+    PortSetupDialog &m_setup;
     SearchExchanges m_exchanges;
     bool m_searching = false;
     bool m_stopAsked = false;

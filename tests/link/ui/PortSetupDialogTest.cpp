@@ -1,4 +1,4 @@
-#include "link/ui/Setup.h"
+#include "link/ui/PortSetupDialog.h"
 
 #include "link/Async.h"
 #include "link/PortMap.h"
@@ -18,15 +18,15 @@ using namespace kemrul;
 
 namespace {
 
-struct PortSetupDialog : ::testing::Test
+struct PortSetupDialogTest : ::testing::Test
 {
     test::UiEnvironment env;
     RunState state;
     QWidget mainWindow;
     int helpShown = 0;
-    TFormSetup dialog{state, &mainWindow, [this] { ++helpShown; }};
+    PortSetupDialog dialog{state, &mainWindow, [this] { ++helpShown; }};
 
-    ~PortSetupDialog() override { AsyncClose(); }
+    ~PortSetupDialogTest() override { AsyncClose(); }
 
     template <typename T>
     T *named(const QString &name) const
@@ -44,7 +44,7 @@ struct PortSetupDialog : ::testing::Test
 
 } // namespace
 
-TEST_F(PortSetupDialog, StartsOnCom1At115200WithCloseDisabled)
+TEST_F(PortSetupDialogTest, StartsOnCom1At115200WithCloseDisabled)
 {
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Nastavení sériového portu"));
     EXPECT_TRUE(named<QRadioButton>("RBtn115200")->isChecked());
@@ -62,7 +62,7 @@ TEST_F(PortSetupDialog, StartsOnCom1At115200WithCloseDisabled)
     EXPECT_EQ(dialog.selectedBaudRate(), 115200u);
 }
 
-TEST_F(PortSetupDialog, EachComChoiceShowsItsDevicePath)
+TEST_F(PortSetupDialogTest, EachComChoiceShowsItsDevicePath)
 {
     qputenv("KEMRUL_COM5", "/dev/ttyS4");
     dialog.show(); // showing reads the port map anew
@@ -78,7 +78,7 @@ TEST_F(PortSetupDialog, EachComChoiceShowsItsDevicePath)
 
 // The paths are information in the normal colour; however long they are, the dialog keeps its
 // width, and a cut path is whole in its tool tip.
-TEST_F(PortSetupDialog, DevicePathsNeitherStretchNorGreyTheDialog)
+TEST_F(PortSetupDialogTest, DevicePathsNeitherStretchNorGreyTheDialog)
 {
     auto showWith = [&](const QByteArray &prefix) {
         for (int n = 1; n <= 8; ++n)
@@ -100,7 +100,7 @@ TEST_F(PortSetupDialog, DevicePathsNeitherStretchNorGreyTheDialog)
     EXPECT_TRUE(label->isEnabled());
 }
 
-TEST_F(PortSetupDialog, OpenConfiguresTheChosenPortAndSpeed)
+TEST_F(PortSetupDialogTest, OpenConfiguresTheChosenPortAndSpeed)
 {
     test::SimUnit unit("ZO64MPG", 3);
     named<QRadioButton>("RBtnCom3")->click();
@@ -128,7 +128,7 @@ TEST_F(PortSetupDialog, OpenConfiguresTheChosenPortAndSpeed)
     EXPECT_EQ(mainWindow.windowTitle(), QString::fromUtf8("Kemrul config v3.7 - Žádný port"));
 }
 
-TEST_F(PortSetupDialog, SearchDrivesSpeedAndPortByNumber)
+TEST_F(PortSetupDialogTest, SearchDrivesSpeedAndPortByNumber)
 {
     struct Case
     {
@@ -152,7 +152,7 @@ TEST_F(PortSetupDialog, SearchDrivesSpeedAndPortByNumber)
     EXPECT_EQ(dialog.selectedBaudRate(), 921000u);
 }
 
-TEST_F(PortSetupDialog, MissingPortOpensAsFarAsTheTitleGoes)
+TEST_F(PortSetupDialogTest, MissingPortOpensAsFarAsTheTitleGoes)
 {
     // Not reported: the identification afterwards finds no unit.
     dialog.BtnOpenClick();
@@ -161,7 +161,7 @@ TEST_F(PortSetupDialog, MissingPortOpensAsFarAsTheTitleGoes)
     EXPECT_TRUE(env.prompter.messages.empty());
 }
 
-TEST_F(PortSetupDialog, OpenRaisesOnlyTooShortReplyTimeouts)
+TEST_F(PortSetupDialogTest, OpenRaisesOnlyTooShortReplyTimeouts)
 {
     for (auto [before, after] : {std::pair<std::uint32_t, std::uint32_t>{0, 10}, {9, 10}, {10, 10}, {50, 50}, {40, 40}}) {
         state.ReplyTimeoutMs = before;
@@ -171,7 +171,7 @@ TEST_F(PortSetupDialog, OpenRaisesOnlyTooShortReplyTimeouts)
     }
 }
 
-TEST_F(PortSetupDialog, ShowingMirrorsWhetherALinkIsOpen)
+TEST_F(PortSetupDialogTest, ShowingMirrorsWhetherALinkIsOpen)
 {
     for (bool open : {true, false}) {
         state.PortOpen = open;
@@ -183,7 +183,7 @@ TEST_F(PortSetupDialog, ShowingMirrorsWhetherALinkIsOpen)
     }
 }
 
-TEST_F(PortSetupDialog, UsbWithoutADeviceFailsAndKeepsThePortName)
+TEST_F(PortSetupDialogTest, UsbWithoutADeviceFailsAndKeepsThePortName)
 {
     state.PortName = "COM1";
     named<QRadioButton>("RBtnUSB")->click();
@@ -201,7 +201,7 @@ TEST_F(PortSetupDialog, UsbWithoutADeviceFailsAndKeepsThePortName)
     EXPECT_EQ(mainWindow.windowTitle(), QString::fromUtf8("Kemrul config v3.7 - Žádný port"));
 }
 
-TEST_F(PortSetupDialog, HelpAndOkButtons)
+TEST_F(PortSetupDialogTest, HelpAndOkButtons)
 {
     named<QPushButton>("BtnHelp")->click();
     EXPECT_EQ(helpShown, 1);
@@ -211,7 +211,7 @@ TEST_F(PortSetupDialog, HelpAndOkButtons)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
-TEST_F(PortSetupDialog, ChoosingAListedDeviceRecordsItsDescription)
+TEST_F(PortSetupDialogTest, ChoosingAListedDeviceRecordsItsDescription)
 {
     auto *list = named<QTreeWidget>("ListView1");
     new QTreeWidgetItem(list, {"Device 1", "ONDRIX USB-232"});

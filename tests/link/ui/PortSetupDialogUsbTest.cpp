@@ -1,4 +1,4 @@
-#include "link/ui/Setup.h"
+#include "link/ui/PortSetupDialog.h"
 
 #include "link/Async.h"
 #include "link/UsbLink.h"
@@ -22,7 +22,7 @@ struct PortSetupUsb : ::testing::Test
     sim::PtyHost unit;
     RunState state;
     QWidget mainWindow;
-    TFormSetup dialog{state, &mainWindow, [] {}};
+    PortSetupDialog dialog{state, &mainWindow, [] {}};
 
     ~PortSetupUsb() override
     {

@@ -1,11 +1,9 @@
-#include "app/ui/TermFiles.h"
-
-#include "app/ui/Term.h"
+#include "app/ui/MainWindow.h"
 #include "files/DefinitionFiles.h"
 #include "files/MachineDefinition.h"
 #include "files/PelmarImport.h"
 #include "files/PinDefinition.h"
-#include "files/ui/MotorSelDg.h"
+#include "files/ui/MotorPickerDialog.h"
 #include "driver/DriverHost.h"
 
 #include <QAbstractButton>
@@ -27,7 +25,7 @@ const DefinitionList kLists[] = {
     {"FLBoxMach", &MachineDefinitionFormat},
 };
 
-QString selectedName(TTermForm &window, const char *list)
+QString selectedName(MainWindow &window, const char *list)
 {
     auto *box = window.control<QListWidget>(QLatin1String(list));
     if (!box)
@@ -36,7 +34,7 @@ QString selectedName(TTermForm &window, const char *list)
     return selected.isEmpty() ? QString() : selected.first()->text();
 }
 
-void refreshList(TTermForm &window, const char *list, const DefinitionFormat &format)
+void refreshList(MainWindow &window, const char *list, const DefinitionFormat &format)
 {
     if (auto *box = window.control<QListWidget>(QLatin1String(list))) {
         box->clear();
@@ -48,7 +46,7 @@ void refreshList(TTermForm &window, const char *list, const DefinitionFormat &fo
 class DefinitionFiles : public QObject
 {
 public:
-    explicit DefinitionFiles(TTermForm &window) : QObject(&window), m_window(window) {}
+    explicit DefinitionFiles(MainWindow &window) : QObject(&window), m_window(window) {}
 
     void loadPins()
     {
@@ -84,10 +82,10 @@ public:
 
     void pickMotor(int axis) { motorPicker().execForAxis(axis); }
 
-    TMotorSelDialog &motorPicker()
+    MotorPickerDialog &motorPicker()
     {
         if (!m_motorPicker) {
-            m_motorPicker = new TMotorSelDialog(
+            m_motorPicker = new MotorPickerDialog(
                 [this](int axis, const QString &path) {
                     LoadMotorDefinition(m_window, &m_window, axis, path);
                 },
@@ -97,13 +95,13 @@ public:
     }
 
 private:
-    TTermForm &m_window;
+    MainWindow &m_window;
     PelmarInputs m_inputs;
-    TMotorSelDialog *m_motorPicker = nullptr;
+    MotorPickerDialog *m_motorPicker = nullptr;
 };
 
 template <typename Handler>
-void onClick(TTermForm &window, const char *button, DefinitionFiles *files, Handler handler)
+void onClick(MainWindow &window, const char *button, DefinitionFiles *files, Handler handler)
 {
     if (auto *b = window.control<QAbstractButton>(QLatin1String(button)))
         QObject::connect(b, &QAbstractButton::clicked, files, [files, handler] { (files->*handler)(); });
@@ -111,14 +109,21 @@ void onClick(TTermForm &window, const char *button, DefinitionFiles *files, Hand
 
 } // namespace
 
-void connectDefinitionFiles(TTermForm &window)
+} // namespace kemrul::ui
+
+namespace kemrul {
+
+using ui::DefinitionFiles;
+
+void MainWindow::connectDefinitionFiles()
 {
+    MainWindow &window = *this;
     auto *files = new DefinitionFiles(window);
-    onClick(window, "SPINDLEPWM", files, &DefinitionFiles::loadPins);
-    onClick(window, "SbtnSaveDef", files, &DefinitionFiles::savePins);
-    onClick(window, "ReadCFG", files, &DefinitionFiles::importPelmar);
-    onClick(window, "SbtnLoadDrvDef", files, &DefinitionFiles::loadMachine);
-    onClick(window, "SbtnSaveDrvDef", files, &DefinitionFiles::saveMachine);
+    ui::onClick(window, "SPINDLEPWM", files, &DefinitionFiles::loadPins);
+    ui::onClick(window, "SbtnSaveDef", files, &DefinitionFiles::savePins);
+    ui::onClick(window, "ReadCFG", files, &DefinitionFiles::importPelmar);
+    ui::onClick(window, "SbtnLoadDrvDef", files, &DefinitionFiles::loadMachine);
+    ui::onClick(window, "SbtnSaveDrvDef", files, &DefinitionFiles::saveMachine);
     for (int axis = 0; axis < DriverAxisCount; ++axis) {
         const QString button = QStringLiteral("SbtnCfgmot") + QLatin1Char(DriverAxisLetters[axis]);
         if (auto *b = window.control<QAbstractButton>(button))
@@ -126,17 +131,14 @@ void connectDefinitionFiles(TTermForm &window)
     }
 }
 
-void refreshDefinitionLists(TTermForm &window)
+void MainWindow::refreshDefinitionLists()
 {
-    for (const DefinitionList &list : kLists)
-        refreshList(window, list.list, *list.format);
+    MainWindow &window = *this;
+    for (const ui::DefinitionList &list : ui::kLists)
+        ui::refreshList(window, list.list, *list.format);
 }
 
-} // namespace kemrul::ui
-
-namespace kemrul {
-
-void TTermForm::UpdateDriverLabels()
+void MainWindow::UpdateDriverLabels()
 {
     apply(DriverLabelSteps(driverConfigs()));
 }

@@ -1,6 +1,6 @@
 // The driver dialog's pages and panels, built from the field table and the status table.
 
-#include "driver/ui/DrvCfgDg.h"
+#include "driver/ui/DriverDialog.h"
 
 #include "base/Conversions.h"
 #include "driver/DriverControls.h"
@@ -26,20 +26,20 @@ struct SideButton
 {
     const char *name;
     const char *caption;
-    void (TDrvCfgDialog::*click)();
+    void (DriverDialog::*click)();
 };
 
 const SideButton SideButtons[] = {
-    {"BitBtnSaveFile", "Uložit do souboru", &TDrvCfgDialog::BitBtnSaveFileClick},
-    {"BitBtnSaveQDX", "Uložit do QDX     ", &TDrvCfgDialog::BitBtnSaveQDXClick},
-    {"SitBtnSaveToDrv", "Uložit do Driveru", &TDrvCfgDialog::SitBtnSaveToDrvClick},
-    {"BitBtnLoadFromFile", "Načíst ze souboru", &TDrvCfgDialog::BitBtnLoadFromFileClick},
-    {"BitBtnLoadFromQdx", "Načíst z QDX", &TDrvCfgDialog::BitBtnLoadFromQdxClick},
+    {"BitBtnSaveFile", "Uložit do souboru", &DriverDialog::BitBtnSaveFileClick},
+    {"BitBtnSaveQDX", "Uložit do QDX     ", &DriverDialog::BitBtnSaveQDXClick},
+    {"SitBtnSaveToDrv", "Uložit do Driveru", &DriverDialog::SitBtnSaveToDrvClick},
+    {"BitBtnLoadFromFile", "Načíst ze souboru", &DriverDialog::BitBtnLoadFromFileClick},
+    {"BitBtnLoadFromQdx", "Načíst z QDX", &DriverDialog::BitBtnLoadFromQdxClick},
 };
 
 } // namespace
 
-QWidget *TDrvCfgDialog::buildRegisterPage(DriverRegister reg)
+QWidget *DriverDialog::buildRegisterPage(DriverRegister reg)
 {
     const DriverRegisterRow &regRow = driverRegisterRow(reg);
     const DriverPageRow &pageRow = *driverPageRow(QLatin1String(regRow.codeText));
@@ -114,7 +114,7 @@ QWidget *TDrvCfgDialog::buildRegisterPage(DriverRegister reg)
     return page;
 }
 
-QWidget *TDrvCfgDialog::buildTerminalPage()
+QWidget *DriverDialog::buildTerminalPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheetTerminal"));
@@ -136,7 +136,7 @@ QWidget *TDrvCfgDialog::buildTerminalPage()
     return page;
 }
 
-QWidget *TDrvCfgDialog::buildStatusPanel()
+QWidget *DriverDialog::buildStatusPanel()
 {
     auto *panel = new QGroupBox(QStringLiteral("STAV"), this);
     panel->setObjectName(QStringLiteral("GroupBoxStatus"));
@@ -164,7 +164,7 @@ QWidget *TDrvCfgDialog::buildStatusPanel()
     return panel;
 }
 
-QWidget *TDrvCfgDialog::buildSidePanel()
+QWidget *DriverDialog::buildSidePanel()
 {
     auto *panel = new QWidget(this);
     auto *layout = new QVBoxLayout(panel);
@@ -197,20 +197,20 @@ QWidget *TDrvCfgDialog::buildSidePanel()
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(ok);
     layout->addWidget(cancel);
-    connect(EditCfgId, &QLineEdit::textEdited, this, &TDrvCfgDialog::EditCfgIdChange);
+    connect(EditCfgId, &QLineEdit::textEdited, this, &DriverDialog::EditCfgIdChange);
     return panel;
 }
 
-void TDrvCfgDialog::connectFieldControls()
+void DriverDialog::connectFieldControls()
 {
     for (const DriverFieldRow &field : driverFieldRows()) {
         QWidget *w = control(QLatin1String(field.control));
         if (auto *box = qobject_cast<QCheckBox *>(w))
-            connect(box, &QCheckBox::clicked, this, &TDrvCfgDialog::driverControlChanged);
+            connect(box, &QCheckBox::clicked, this, &DriverDialog::driverControlChanged);
         else if (auto *combo = qobject_cast<QComboBox *>(w))
-            connect(combo, &QComboBox::activated, this, &TDrvCfgDialog::driverControlChanged);
+            connect(combo, &QComboBox::activated, this, &DriverDialog::driverControlChanged);
         else if (auto *edit = qobject_cast<QLineEdit *>(w))
-            connect(edit, &QLineEdit::textEdited, this, &TDrvCfgDialog::driverControlChanged);
+            connect(edit, &QLineEdit::textEdited, this, &DriverDialog::driverControlChanged);
     }
 }
 

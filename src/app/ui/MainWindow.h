@@ -25,28 +25,28 @@ class QWidget;
 
 namespace kemrul {
 
-class TDrvCfgDialog;
-class TFormHelp;
-class TFormSetup;
+class DriverDialog;
+class HelpWindow;
+class PortSetupDialog;
 
 // The main window. It owns the run-time values and every control that shows a parameter;
 // it gathers the controls for the core and applies what the core returns.
-class TTermForm : public QMainWindow, public UnitWindow, public TransactionHost, public DriverHost
+class MainWindow : public QMainWindow, public UnitWindow, public TransactionHost, public DriverHost
 {
     Q_OBJECT
 public:
     // `arguments` are the command-line arguments after the program name.
-    explicit TTermForm(const QStringList &arguments, QWidget *parent = nullptr);
-    ~TTermForm() override;
+    explicit MainWindow(const QStringList &arguments, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // The other windows, created after this one; the window works without them.
-    void setSetupDialog(TFormSetup *setup);
-    void setHelpWindow(TFormHelp *help);
+    void setSetupDialog(PortSetupDialog *setup);
+    void setHelpWindow(HelpWindow *help);
     void setSearchDialog(QDialog *search);
     // The driver dialog; the drivers page's "Změnit" buttons show it for their axis.
-    void setDriverDialog(TDrvCfgDialog *dialog);
-    TDrvCfgDialog *driverDialog() const;
-    TFormSetup *setupDialog() const;
+    void setDriverDialog(DriverDialog *dialog);
+    DriverDialog *driverDialog() const;
+    PortSetupDialog *setupDialog() const;
 
     // The start-up sequence, run once: the first showing draws the window and then runs it from
     // the event loop; a test may call it directly. startUpFinished() follows it, also after a
@@ -76,7 +76,7 @@ public:
     void transactionCompleted(qint64 elapsedUs) override;
     void transactionEnded() override;
 
-    // Units with integrated drivers (TermDrivers.cpp): the DU76 read and save hooks, and what
+    // Units with integrated drivers (MainWindowDrivers.cpp): the DU76 read and save hooks, and what
     // the driver transfers need of the window.
     void ReloadDriverAxis(int axis) override;
     void storeDriversInUnit() override;
@@ -138,6 +138,11 @@ private:
     void connectSettingsControls();
     void closeLink();
     void fillFileLists();
+    // MainWindowFiles.cpp: the definition-file lists and buttons, the motor picker, the import.
+    void connectDefinitionFiles();
+    void refreshDefinitionLists();
+    // MainWindowSettingsMenu.cpp: the "Soubor" menu, put in front of `before`.
+    QMenu *addSettingsFileMenu(QAction *before);
     void runAction(const QString &action);
     void showTransactionLists();
 
@@ -156,10 +161,10 @@ private:
     DriverSettings m_driverSettings{*this};
     RunState m_state;
     TransactionEngine m_engine;
-    QPointer<TFormSetup> m_setup;
-    QPointer<TFormHelp> m_help;
+    QPointer<PortSetupDialog> m_setup;
+    QPointer<HelpWindow> m_help;
     QPointer<QDialog> m_search;
-    QPointer<TDrvCfgDialog> m_driverDialog;
+    QPointer<DriverDialog> m_driverDialog;
     bool m_startUpBegun = false;
     bool m_startUpDone = false;
     bool m_startUpBusy = false;
