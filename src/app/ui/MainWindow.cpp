@@ -70,10 +70,6 @@ const BottomButton kBottomButtons[] = {
     {"btexit", "Konec", "Ukončí program", &MainWindow::btexit},
 };
 
-// Enabled in debug mode only.
-const char *const kDebugUnlocked[] = {"LoLimitX", "LoLimitY", "LoLimitZ"};
-const char *const kStartDescriptions[] = {"in3descp", "in4descp", "in5descp", "in6descp", "in7descp"};
-
 } // namespace
 
 const QString MainWindow::NoUnitTitle = QStringLiteral("Kemrul config v3.7 - Žádná jednotka");

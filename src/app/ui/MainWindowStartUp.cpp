@@ -51,6 +51,10 @@ namespace {
 constexpr int ExposeWaitStepMs = 20;
 constexpr int ExposeWaitAttempts = 50;
 
+// Enabled in debug mode only.
+const char *const kDebugUnlocked[] = {"LoLimitX", "LoLimitY", "LoLimitZ"};
+const char *const kStartDescriptions[] = {"in3descp", "in4descp", "in5descp", "in6descp", "in7descp"};
+
 } // namespace
 
 void MainWindow::showEvent(QShowEvent *event)
