@@ -1,7 +1,6 @@
 #include "driver/DriverControls.h"
 
-#include "base/Conversions.h"
-
+#include <cstdint>
 #include <vector>
 
 namespace kemrul {
@@ -93,16 +92,36 @@ QStringList numbers(int last)
     return entries;
 }
 
-QString fixed3(long double value)
+// Thousandths as a decimal text with three places ("2.063"); exact, so no binary fraction
+// decides how a half rounds.
+QString thousandths(std::int64_t value)
 {
-    return FormatFixed3(value).trimmed();
+    const QString sign = value < 0 ? QStringLiteral("-") : QString();
+    const std::int64_t magnitude = value < 0 ? -value : value;
+    return sign + QStringLiteral("%1.%2").arg(magnitude / 1000).arg(magnitude % 1000, 3, 10, QLatin1Char('0'));
+}
+
+// Tenths of a milliampere per step of the current scale: 4.4 A / 32 = 137.5 mA.
+constexpr std::int64_t CurrentStepTenthMilliamps = 1375;
+// Microseconds per step of the hold delay and the power-down delay: 2^18 clocks at 12 MHz.
+constexpr std::int64_t DelayStepMicroseconds = 21800;
+
+// Rounds tenths to whole units, halves away from zero.
+std::int64_t roundTenths(std::int64_t tenths)
+{
+    return tenths < 0 ? -((-tenths + 5) / 10) : (tenths + 5) / 10;
+}
+
+QString delayText(std::int64_t steps)
+{
+    return thousandths(steps * DelayStepMicroseconds);
 }
 
 QStringList currents()
 {
     QStringList entries;
     for (int n = 0; n <= 31; ++n)
-        entries << QStringLiteral("%1 (%2 A peak)").arg(n).arg(fixed3(4.4L * (n + 1) / 32));
+        entries << QStringLiteral("%1 (%2 A peak)").arg(n).arg(DriverCurrentText(n));
     return entries;
 }
 
@@ -110,7 +129,7 @@ QStringList holdDelays()
 {
     QStringList entries{QStringLiteral("0 (0 ms)")};
     for (int n = 1; n <= 15; ++n)
-        entries << QStringLiteral("%1 (%2 ms)").arg(n).arg(fixed3(n * 21.8L));
+        entries << QStringLiteral("%1 (%2 ms)").arg(n).arg(delayText(n));
     return entries;
 }
 
@@ -118,7 +137,7 @@ QStringList powerDowns()
 {
     QStringList entries;
     for (int n = 0; n <= 255; ++n)
-        entries << QStringLiteral("%1 (%2 ms)").arg(n).arg(fixed3((n + 1) * 21.8L));
+        entries << QStringLiteral("%1 (%2 ms)").arg(n).arg(delayText(n + 1));
     return entries;
 }
 
@@ -168,6 +187,11 @@ const ListRow ListRows[] = {
 };
 
 } // namespace
+
+QString DriverCurrentText(std::int32_t scale)
+{
+    return thousandths(roundTenths(CurrentStepTenthMilliamps * (std::int64_t(scale) + 1)));
+}
 
 const QString DriverTerminalPageCaption = QStringLiteral("Terminal");
 

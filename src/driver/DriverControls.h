@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 namespace kemrul {
 
@@ -54,6 +55,10 @@ struct DriverPageRow
 };
 const DriverPageRow *driverPageRow(const QString &code);
 
-extern const QString DriverTerminalPageCaption; // "Terminal"
+extern const QString DriverTerminalPageCaption;
+
+// Peak amperes of a current scale value (0..31 in the chip): 4.4 A × (scale + 1) / 32 with
+// three decimals, halves rounded up ("2.063" for 14).
+QString DriverCurrentText(std::int32_t scale); // "Terminal"
 
 } // namespace kemrul

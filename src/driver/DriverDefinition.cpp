@@ -18,6 +18,8 @@
 namespace kemrul {
 
 const QString UnknownMotorName = QStringLiteral("neznámý");
+const QString NoMotorCfgIdQuestion = QStringLiteral(
+    "Cfg ID 0 znamená neznámý motor: stroj ani osa tento soubor podle čísla nenajdou. Přesto uložit?");
 const QString DriverDefinitionSaveTitle = QStringLiteral("Uložit nastavení");
 const QString DriverDefinitionFilter = QStringLiteral("Drv definition (*.motdef)|*.motdef");
 const QString DriverDefinitionExtension = QStringLiteral(".motdef");
@@ -254,8 +256,11 @@ QString DriverDefinitionSaveName(const QString &chosen)
     return chosen.contains(DriverDefinitionExtension) ? chosen : chosen + DriverDefinitionExtension;
 }
 
-QString FindMotorName(std::int32_t number, const QString &folder)
+QString FindMotorFile(std::int32_t number, const QString &folder)
 {
+    // 0 is what an axis holds when its motor is not known: no file stands for it.
+    if (number == NoMotorCfgId)
+        return QString();
     QDir dir(folder);
     // Sorted by name so that every machine picks the same file when two share a number.
     const QStringList names = dir.entryList({QStringLiteral("*") + DriverDefinitionExtension},
@@ -277,9 +282,20 @@ QString FindMotorName(std::int32_t number, const QString &folder)
             continue;
         long double found = 0;
         if (EvalNumberText(value, SignPositive, false, found) && std::trunc(found) == static_cast<long double>(number))
-            return QFileInfo(name).completeBaseName();
+            return path;
     }
-    return UnknownMotorName;
+    return QString();
+}
+
+QString FindMotorFile(std::int32_t number)
+{
+    return FindMotorFile(number, paths::definitionsFolder());
+}
+
+QString FindMotorName(std::int32_t number, const QString &folder)
+{
+    const QString path = FindMotorFile(number, folder);
+    return path.isEmpty() ? UnknownMotorName : QFileInfo(path).completeBaseName();
 }
 
 QString FindMotorName(std::int32_t number)

@@ -35,8 +35,16 @@ void ReadDriverDefinition(const QString &fileName, DriverAxisConfig &config, QSt
 // The name the save dialog's choice is written to: ".motdef" appended unless the name holds it.
 QString DriverDefinitionSaveName(const QString &chosen);
 
-// The name (without folder and extension) of the first definition file, by file name order,
-// whose first line is "CfgId=" with this number; UnknownMotorName when none.
+// The CfgId of an axis whose motor is not known; no definition file is ever found for it.
+constexpr std::int32_t NoMotorCfgId = 0;
+// Asked before a definition is saved with NoMotorCfgId.
+extern const QString NoMotorCfgIdQuestion;
+
+// The path of the first definition file, by file name order, whose first line is "CfgId=" with
+// this number, as the folder spells it; empty when none (always for NoMotorCfgId).
+QString FindMotorFile(std::int32_t number, const QString &folder);
+QString FindMotorFile(std::int32_t number); // the definitions folder
+// That file's name without folder and extension; UnknownMotorName when none.
 QString FindMotorName(std::int32_t number, const QString &folder);
 QString FindMotorName(std::int32_t number); // the definitions folder
 

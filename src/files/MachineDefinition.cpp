@@ -1,7 +1,7 @@
 #include "files/MachineDefinition.h"
 
-#include "base/AppPaths.h"
 #include "base/Conversions.h"
+#include "driver/DriverControls.h"
 #include "driver/DriverDefinition.h"
 #include "driver/DriverHost.h"
 #include "unit/UnitWindow.h"
@@ -27,13 +27,9 @@ constexpr MachineMotorLine kLines[] = {
 // Microstep resolution by MRes code.
 constexpr const char *kMicrosteps[] = {"1/256", "1/128", "1/64", "1/32", "1/16", "1/8", "1/4", "1/2", "1/1"};
 
-// Amperes peak at full current scale; the scale runs 0..31.
-constexpr long double kFullScaleCurrent = 4.4L;
-constexpr long double kScaleSteps = 32;
-
 QString currentText(std::int32_t scale)
 {
-    return (FormatFixed3(kFullScaleCurrent * (scale + 1) / kScaleSteps) + QStringLiteral(" [A peak]")).trimmed();
+    return DriverCurrentText(scale) + QStringLiteral(" [A peak]");
 }
 
 QString axisControl(const char *stem, int axis)
@@ -102,15 +98,12 @@ void LoadMachineDefinition(UnitWindow &window, const QString &path)
         return;
     UiSteps names;
     for (const MachineMotor &motor : *motors) {
-        const QString name = FindMotorName(motor.cfgId);
-        // "neznámý" is the answer for no file, not a file to read.
-        if (name == UnknownMotorName)
-            continue;
-        const QString file = paths::definitionsFolder() + QLatin1Char('/') + name + DriverDefinitionExtension;
-        if (!QFileInfo::exists(file))
+        // The file as the folder spells it: a name rebuilt from it could miss "Velky2.MOTDEF".
+        const QString file = FindMotorFile(motor.cfgId);
+        if (file.isEmpty())
             continue;
         ReadDriverDefinition(file, driverConfig(motor.axis));
-        names.push_back(UiStep::setText(axisControl("LbMotor", motor.axis), name));
+        names.push_back(UiStep::setText(axisControl("LbMotor", motor.axis), QFileInfo(file).completeBaseName()));
     }
     window.apply(names);
     window.UpdateDriverLabels();

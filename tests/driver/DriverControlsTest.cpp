@@ -45,6 +45,11 @@ TEST(DriverControls, BuiltListsCarryTheirWorkedEntries)
         {"cboxihold", 0, "0 (0.138 A peak)"},
         {"cboxirun", 7, "7 (1.100 A peak)"},
         {"cboxirun", 31, "31 (4.400 A peak)"},
+        // Exact halves (4.4 × 15 / 32 = 2.0625, 4.4 × 19 / 32 = 2.6125) round up like the others.
+        {"cboxirun", 14, "14 (2.063 A peak)"},
+        {"cboxirun", 18, "18 (2.613 A peak)"},
+        {"cboxihold", 2, "2 (0.413 A peak)"},
+        {"cboxirun", 22, "22 (3.163 A peak)"},
         {"Cboxiholddelay", 0, "0 (0 ms)"},
         {"Cboxiholddelay", 1, "1 (21.800 ms)"},
         {"Cboxiholddelay", 15, "15 (327.000 ms)"},
@@ -64,5 +69,16 @@ TEST(DriverControls, BuiltListsCarryTheirWorkedEntries)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.control) + " " + std::to_string(c.position));
         EXPECT_EQ(entriesOf(c.control).value(c.position), QString::fromUtf8(c.text));
+    }
+}
+
+TEST(DriverControls, CurrentTextsRoundEveryHalfUp)
+{
+    // Every fourth-odd scale lands on an exact half of a milliampere; all of them round up.
+    for (int scale = 0; scale <= 31; ++scale) {
+        SCOPED_TRACE(scale);
+        const int tenthMilliamps = 1375 * (scale + 1);
+        const int milliamps = tenthMilliamps / 10 + (tenthMilliamps % 10 >= 5 ? 1 : 0);
+        EXPECT_EQ(DriverCurrentText(scale), QString::asprintf("%d.%03d", milliamps / 1000, milliamps % 1000));
     }
 }

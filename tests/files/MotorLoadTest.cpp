@@ -1,5 +1,6 @@
 #include "files/MachineDefinition.h"
 
+#include "driver/DriverDefinition.h"
 #include "driver/DriverHost.h"
 #include "support/UiTestHelpers.h"
 #include "unit/SettingsFixture.h"
@@ -96,6 +97,29 @@ TEST_F(MotorLoadTest, MachineLinesPickTheFirstDefinitionOfANumber)
     EXPECT_EQ(irun(0), 0); // 99 is nobody's number, whatever file is called "neznámý"
     EXPECT_EQ(irun(1), 0);
     EXPECT_EQ(labelTexts(), (QStringList{"", "", "a", ""}));
+}
+
+TEST_F(MotorLoadTest, MotorZeroIsNoMotorSoItsAxisStaysAsItIs)
+{
+    // A motor saved with the number of an unknown motor, and a machine saved with Z and A unknown.
+    defFile("zadny.motdef", "CfgId=0\r\nIRun=20\r\n");
+    defFile("krokac.motdef", "CfgId=3\r\nIRun=10\r\n");
+    driverConfig(2).field(DriverField::IRun) = 5;
+    LoadMachineDefinition(window, defFile("m.machdef", "MotorX=3\r\nMotorY=3\r\nMotorZ=0\r\nMotorA=0\r\n"));
+    EXPECT_EQ(irun(0), 10);
+    EXPECT_EQ(irun(2), 5);
+    EXPECT_EQ(irun(3), 0);
+    EXPECT_EQ(labelTexts(), (QStringList{"krokac", "krokac", "", ""}));
+    EXPECT_EQ(FindMotorName(0), UnknownMotorName);
+    EXPECT_TRUE(FindMotorFile(0).isEmpty());
+}
+
+TEST_F(MotorLoadTest, AMachineLoadsTheMotorFileAsTheFolderSpellsIt)
+{
+    defFile("Velky2.MOTDEF", "CfgId=8\r\nIRun=27\r\n");
+    LoadMachineDefinition(window, defFile("m.machdef", "MotorY=8\r\n"));
+    EXPECT_EQ(irun(1), 27);
+    EXPECT_EQ(labelTexts(), (QStringList{"", "Velky2", "", ""}));
 }
 
 TEST_F(MotorLoadTest, AMissingMachineFileIsToldAndChangesNothing)

@@ -95,10 +95,14 @@ void DriverDialog::buildWindow()
     m_linkStep->setInterval(0);
     connect(m_linkStep, &QTimer::timeout, this, &DriverDialog::runLinkStep);
 
+    // Mouse, arrow keys, Enter or Ctrl+Tab: the page shown, the highlighted row and the current
+    // register always move together.
     connect(LboxTabs, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { LboxTabsClick(LboxTabs->row(item)); });
     connect(LboxTabs, &QListWidget::itemActivated, this,
             [this](QListWidgetItem *item) { LboxTabsClick(LboxTabs->row(item)); });
+    connect(LboxTabs, &QListWidget::currentRowChanged, this, &DriverDialog::LboxTabsClick);
+    connect(PageControl, &QTabWidget::currentChanged, this, &DriverDialog::pageChanged);
 }
 
 void DriverDialog::setCurrentAxis(int axis)
@@ -119,7 +123,7 @@ void DriverDialog::fillPageList()
     LboxTabs->clear();
     for (int i = 0; i < PageControl->count(); ++i)
         LboxTabs->addItem(PageControl->tabText(i));
-    LboxTabs->setCurrentRow(-1);
+    LboxTabs->setCurrentRow(PageControl->currentIndex());
 }
 
 void DriverDialog::showEvent(QShowEvent *event)
@@ -127,6 +131,7 @@ void DriverDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    m_recordToRestore = driverConfig(m_axis);
     {
         ScopedMark loading(driverMarks().loading);
         fillPageList();
@@ -154,8 +159,35 @@ void DriverDialog::LboxTabsClick(int row)
     if (row < 0 || row >= PageControl->count())
         return;
     PageControl->setCurrentIndex(row);
-    if (row < RegisterPageCount)
-        m_register = driverRegistersByCode()[std::size_t(row)];
+    pageChanged(row);
+}
+
+void DriverDialog::pageChanged(int index)
+{
+    if (index < 0)
+        return;
+    if (index < RegisterPageCount)
+        m_register = driverRegistersByCode()[std::size_t(index)];
+    if (LboxTabs->currentRow() != index && index < LboxTabs->count()) {
+        const QSignalBlocker blocker(LboxTabs);
+        LboxTabs->setCurrentRow(index);
+    }
+}
+
+void DriverDialog::keepRecordAsItStands()
+{
+    m_recordToRestore = driverConfig(m_axis);
+}
+
+void DriverDialog::reject()
+{
+    driverConfig(m_axis) = m_recordToRestore;
+    {
+        ScopedMark loading(driverMarks().loading);
+        ShowDriverConfig(m_axis);
+    }
+    ShowMotorName(m_host, m_axis);
+    QDialog::reject();
 }
 
 void DriverDialog::driverControlChanged()
@@ -238,8 +270,14 @@ void DriverDialog::runTransfer(const std::function<void()> &transfer)
 {
     // The transfer may open a box whose event loop would run the poll's next step between
     // two of the transfer's commands; the flag holds the poll back until it is done.
-    ScopedMark inTransfer(m_inTransfer);
-    transfer();
+    // One exchange at a time: a terminal line on the wire keeps its answer.
+    if (terminalPending())
+        return;
+    {
+        ScopedMark inTransfer(m_inTransfer);
+        transfer();
+    }
+    keepRecordAsItStands();
 }
 
 void DriverDialog::SitBtnSaveToDrvClick()
@@ -262,6 +300,9 @@ void DriverDialog::BitBtnLoadFromQdxClick()
 
 void DriverDialog::BitBtnSaveFileClick()
 {
+    ReadDriverPage(m_axis);
+    if (driverConfig(m_axis).CfgId == NoMotorCfgId && !prompter().ask(NoMotorCfgIdQuestion))
+        return;
     const QString chosen = prompter().saveFileName(DriverDefinitionSaveTitle, DriverDefinitionFilter,
                                                    paths::definitionsFolder());
     if (chosen.isEmpty())
@@ -269,6 +310,7 @@ void DriverDialog::BitBtnSaveFileClick()
     ReadDriverPage(m_axis);
     PackDriverRegisters(m_axis);
     WriteDriverDefinition(DriverDefinitionSaveName(chosen), driverConfig(m_axis));
+    keepRecordAsItStands();
 }
 
 void DriverDialog::BitBtnLoadFromFileClick()
@@ -282,6 +324,7 @@ void DriverDialog::BitBtnLoadFromFileClick()
     PackDriverRegisters(m_axis);
     ShowDriverConfig(m_axis);
     ShowMotorName(m_host, m_axis);
+    keepRecordAsItStands();
 }
 
 QString DriverDialog::registerControl(const char *stem, const DriverRegisterRow &reg)

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 #include <QPalette>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -56,6 +58,8 @@ public:
     // Status poll and terminal, for the window and its tests.
     bool statusPollRunning() const { return m_pollNext >= 0; }
     bool terminalSending() const { return m_terminalTask != nullptr; }
+    // A terminal line is on the wire or waits for the one before it: no transfer may start.
+    bool terminalPending() const { return m_terminalTask != nullptr || !m_terminalQueue.empty(); }
     const TerminalState &terminalState() const { return m_terminal; }
     // The terminal's wait for an answer; tests shorten it.
     std::uint32_t terminalReplyTimeoutMs = TerminalReplyTimeoutMs;
@@ -83,6 +87,9 @@ public slots:
     void BitBtnLoadFromQdxClick();
     void BitBtnSaveFileClick();
     void BitBtnLoadFromFileClick();
+    // Cancel, Esc and closing the window: the axis record goes back to what it was when the
+    // dialog opened, or after the last transfer or file save or load of this showing.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -100,8 +107,11 @@ private:
     bool terminalKey(int key);
     int terminalRoomLeft() const;
     QString terminalLine() const;
-    void sendTerminalLine(const QString &command);
+    void queueTerminalLine(const QString &command, bool waitForReply);
+    void startNextTerminalLine();
     void finishTerminalLine();
+    void pageChanged(int index);
+    void keepRecordAsItStands();
 
     void scheduleLinkStep();
     void runLinkStep();
@@ -120,9 +130,17 @@ private:
     QPalette m_cfgIdPalette;
 
     TerminalState m_terminal;
-    bool m_terminalHold = false;  // a line is being typed or sent: the poll waits
-    bool m_enterPending = false;  // Enter pressed while the previous line awaited its answer
+    bool m_terminalHold = false;  // a line is being typed: the poll waits
+    struct QueuedLine
+    {
+        QString command;
+        bool waitForReply;
+    };
+    // Lines ended while an earlier one awaited its answer, in the order they were typed.
+    std::deque<QueuedLine> m_terminalQueue;
     std::unique_ptr<TerminalSendTask> m_terminalTask;
+    // What Cancel puts back into the axis record.
+    DriverAxisConfig m_recordToRestore;
 
     int m_pollNext = -1;          // index of the next status register; -1 when no poll runs
     bool m_statusFaultTold = false; // a bad status reply was told during this showing

@@ -12,6 +12,7 @@
 #include "driver/ui/TerminalMemo.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -21,7 +22,11 @@ namespace kemrul {
 
 void DriverDialog::updateBusyMark()
 {
-    driverMarks().busy = m_pollNext >= 0 || m_terminalHold || m_terminalTask != nullptr;
+    driverMarks().busy = m_pollNext >= 0 || m_terminalHold || terminalPending();
+    // The transfers would talk over a terminal line that awaits its answer.
+    for (const char *name : {"BitBtnSaveQDX", "SitBtnSaveToDrv", "BitBtnLoadFromQdx"})
+        if (auto *button = control<QPushButton>(QLatin1String(name)))
+            button->setEnabled(!terminalPending());
 }
 
 void DriverDialog::PollDriverStatus()
@@ -52,7 +57,7 @@ void DriverDialog::runLinkStep()
             more = m_terminalTask->step();
         } catch (...) {
             m_terminalTask.reset();
-            m_terminalHold = false;
+            m_terminalQueue.clear();
             updateBusyMark();
             throw;
         }
@@ -109,8 +114,8 @@ void DriverDialog::stopLinkWork()
     m_linkStep->stop();
     m_pollNext = -1;
     m_terminalTask.reset();
+    m_terminalQueue.clear();
     m_terminalHold = false;
-    m_enterPending = false;
     updateBusyMark();
 }
 
@@ -128,17 +133,13 @@ int DriverDialog::terminalRoomLeft() const
 bool DriverDialog::terminalKey(int keyValue)
 {
     const auto key = ui::TerminalMemo::Key(keyValue);
-    m_terminalHold = true;
-    updateBusyMark();
-    if (key == ui::TerminalMemo::Key::Enter && m_terminalTask) {
-        // The previous line still awaits its answer; this Enter is taken when it has come.
-        m_enterPending = true;
-        return true;
-    }
     const TerminalKey coreKey = key == ui::TerminalMemo::Key::Enter       ? TerminalKey::Enter
                                 : key == ui::TerminalMemo::Key::Backspace ? TerminalKey::Backspace
                                                                           : TerminalKey::Character;
     const TerminalKeyOutcome outcome = TerminalKeyPressed(m_terminal, terminalLine(), coreKey);
+    // The poll pauses from the first key of a line until Enter hands the line on; a line that
+    // waits for the one before it keeps the poll paused through the queue.
+    m_terminalHold = coreKey != TerminalKey::Enter;
     if (outcome.appendLine) {
         QTextCursor end(TermSend->document());
         end.movePosition(QTextCursor::End);
@@ -149,15 +150,28 @@ bool DriverDialog::terminalKey(int keyValue)
         TermSend->setTextCursor(end);
     }
     if (outcome.send)
-        sendTerminalLine(outcome.command);
+        queueTerminalLine(outcome.command, m_terminal.replyMode);
+    updateBusyMark();
     return outcome.refuse;
 }
 
-void DriverDialog::sendTerminalLine(const QString &command)
+void DriverDialog::queueTerminalLine(const QString &command, bool waitForReply)
 {
+    // Each line goes out on its own, after the answer (or time-out) of the one before it.
+    m_terminalQueue.push_back({command, waitForReply});
+    if (!m_terminalTask)
+        startNextTerminalLine();
+}
+
+void DriverDialog::startNextTerminalLine()
+{
+    if (m_terminalQueue.empty())
+        return;
+    const QueuedLine line = m_terminalQueue.front();
+    m_terminalQueue.pop_front();
     // Whatever poll runs stops here: no exchange is half done between two turns of the loop.
     m_pollNext = -1;
-    m_terminalTask = std::make_unique<TerminalSendTask>(m_host.driverLink(), command, m_terminal.replyMode,
+    m_terminalTask = std::make_unique<TerminalSendTask>(m_host.driverLink(), line.command, line.waitForReply,
                                                         terminalReplyTimeoutMs);
     updateBusyMark();
     scheduleLinkStep();
@@ -167,21 +181,14 @@ void DriverDialog::finishTerminalLine()
 {
     const QString answer = m_terminalTask->answer();
     m_terminalTask.reset();
-    m_terminalHold = false;
-    updateBusyMark();
     TermRec->appendPlainText(answer);
     for (QPlainTextEdit *memo : {static_cast<QPlainTextEdit *>(TermSend), TermRec}) {
         memo->moveCursor(QTextCursor::End);
         memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
     }
+    startNextTerminalLine();
+    updateBusyMark();
     emit terminalAnswered(answer);
-    if (m_enterPending) {
-        m_enterPending = false;
-        if (terminalKey(int(ui::TerminalMemo::Key::Enter)) == false) {
-            QTextCursor end = TermSend->textCursor();
-            end.insertBlock();
-        }
-    }
 }
 
 } // namespace kemrul

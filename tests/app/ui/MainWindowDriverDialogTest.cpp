@@ -38,7 +38,7 @@ TEST(MainWindowDriverDialog, ChangeButtonsShowTheDialogModallyForTheirAxis)
             modal = dialog->isModal();
             driverConfig(axis).field(DriverField::IRun) = 31;
             driverConfig(axis).CfgId = 7;
-            dialog->reject();
+            dialog->accept();
         });
         windows.term->control<QPushButton>(QStringLiteral("SbtnDrvCfg") + letter)->click();
         EXPECT_EQ(shownFor, axis);
@@ -46,6 +46,16 @@ TEST(MainWindowDriverDialog, ChangeButtonsShowTheDialogModallyForTheirAxis)
         EXPECT_FALSE(dialog->isVisible());
         // The drivers page shows what the dialog left in the record.
         EXPECT_NE(irun->text(), before);
+        EXPECT_TRUE(irun->text().startsWith(QStringLiteral("4.400"))) << irun->text().toStdString();
+        EXPECT_EQ(windows.term->control<QLabel>(QStringLiteral("LbMotor") + letter)->text(), "motor7");
+
+        // Cancel puts the record back, and the drivers page follows it.
+        QTimer::singleShot(0, dialog, [&] {
+            driverConfig(axis).field(DriverField::IRun) = 0;
+            driverConfig(axis).CfgId = 0;
+            dialog->reject();
+        });
+        windows.term->control<QPushButton>(QStringLiteral("SbtnDrvCfg") + letter)->click();
         EXPECT_TRUE(irun->text().startsWith(QStringLiteral("4.400"))) << irun->text().toStdString();
         EXPECT_EQ(windows.term->control<QLabel>(QStringLiteral("LbMotor") + letter)->text(), "motor7");
     }

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <functional>
+
 using namespace kemrul;
 using kemrul::test::DriverDialogTest;
 
@@ -43,7 +45,7 @@ TEST_F(DriverDialogTest, PageListReplacesTheTabsAndEveryRegisterPageCarriesItsCo
                                      "0x13 (TPWMTHRS)", "0x14 (TCOOLTHRS)", "0x15 (THIGH)", "0x6C (CHOPCONF)",
                                      "0x6D (COOLCONF)", "0x70 (PWMCONF)", "Terminal"}));
     EXPECT_FALSE(dialog->PageControl->tabBar()->isVisible());
-    EXPECT_EQ(dialog->LboxTabs->currentRow(), -1);
+    EXPECT_EQ(dialog->LboxTabs->currentRow(), 0); // the page shown
 
     for (const DriverRegisterRow &reg : driverRegisterRows()) {
         SCOPED_TRACE(reg.name);
@@ -190,24 +192,153 @@ TEST_F(DriverDialogTest, CfgIdTurnsRedOnATextItCannotTakeAndBackOnANumber)
     }
 }
 
-TEST_F(DriverDialogTest, CloseKeepsChangesAndTheNextShowingOpensTheSamePageForTheNewAxis)
+TEST_F(DriverDialogTest, OkKeepsChangesAndTheNextShowingOpensTheSamePageForTheNewAxis)
 {
     driverConfig(2).field(DriverField::IRun) = 20;
     showFor(0);
     choosePage(ChopConfPage);
     choose("cboxmres", 4);
-    dialog->control<QPushButton>("BitBtnCancel")->click();
+    dialog->control<QPushButton>("BitBtnOK")->click();
     EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(driverConfig(0).field(DriverField::MRes), 4);
 
     showFor(2);
     EXPECT_EQ(dialog->PageControl->currentWidget()->objectName(), "TabSheet6C");
-    EXPECT_EQ(dialog->LboxTabs->currentRow(), -1);
+    EXPECT_EQ(dialog->LboxTabs->currentRow(), dialog->PageControl->currentIndex());
     EXPECT_EQ(dialog->control<QComboBox>("cboxmres")->currentIndex(), 0);
     EXPECT_EQ(dialog->control<QComboBox>("cboxirun")->currentIndex(), 20);
     EXPECT_EQ(dialog->currentRegister(), DriverRegister::CHOPCONF);
-    dialog->control<QPushButton>("BitBtnOK")->click();
-    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+// Cancel, Esc and closing the window put the record back as it was when the dialog opened, or
+// as it stood after the last transfer or file save or load of this showing.
+TEST_F(DriverDialogTest, CancelEscAndClosePutTheRecordBack)
+{
+    ASSERT_TRUE(QDir().mkpath(env.definitionsFolder()));
+    const auto unit = startUnit();
+    host.open = false; // no poll: the unit only answers the transfer
+    struct Case
+    {
+        const char *how;
+        std::function<void(DriverDialog &)> leave;
+    } cases[] = {
+        {"Cancel", [](DriverDialog &d) { d.control<QPushButton>("BitBtnCancel")->click(); }},
+        {"Esc", [](DriverDialog &d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close", [](DriverDialog &d) { d.close(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        driverConfigs() = DriverConfigTable{};
+        driverConfig(1).field(DriverField::IRun) = 10;
+        driverConfig(1).CfgId = 4;
+        PackDriverRegisters(1);
+        const DriverAxisConfig opened = driverConfig(1);
+        showFor(1);
+        choosePage("0x10 (IHOLD IRUN)");
+        choose("cboxirun", 31);
+        type("EditCfgId", "9");
+        c.leave(*dialog);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(driverConfig(1), opened);
+        EXPECT_EQ(host.motorNames.value(1), "neznámý");
+    }
+
+    // A store in the unit and a file save are where Cancel goes back to.
+    driverConfigs() = DriverConfigTable{};
+    showFor(1);
+    choosePage("0x10 (IHOLD IRUN)");
+    choose("cboxirun", 20);
+    host.open = true;
+    dialog->control<QPushButton>("BitBtnSaveQDX")->click();
+    host.open = false;
+    const DriverAxisConfig stored = driverConfig(1);
+    choose("cboxirun", 31);
+    dialog->control<QPushButton>("BitBtnCancel")->click();
+    EXPECT_EQ(driverConfig(1), stored);
+    EXPECT_EQ(driverConfig(1).field(DriverField::IRun), 20);
+
+    showFor(1);
+    choose("cboxirun", 25);
+    type("EditCfgId", "6");
+    env.prompter.fileNames = {env.definitionsFolder() + "/m6"};
+    dialog->control<QPushButton>("BitBtnSaveFile")->click();
+    choose("cboxirun", 3);
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_EQ(driverConfig(1).field(DriverField::IRun), 25);
+    EXPECT_EQ(host.motorNames.value(1), "m6");
+}
+
+TEST_F(DriverDialogTest, SavingMotorZeroAsksFirstBecauseZeroIsTheUnknownMotor)
+{
+    ASSERT_TRUE(QDir().mkpath(env.definitionsFolder()));
+    showFor(0);
+    env.prompter.answers = {false, true};
+    env.prompter.fileNames = {env.definitionsFolder() + "/nula"};
+    dialog->control<QPushButton>("BitBtnSaveFile")->click();
+    EXPECT_EQ(env.prompter.questions.size(), 1);
+    EXPECT_TRUE(env.prompter.questions.value(0).contains("neznámý motor"));
+    EXPECT_TRUE(env.prompter.fileDialogTitles.isEmpty());
+    dialog->control<QPushButton>("BitBtnSaveFile")->click();
+    EXPECT_TRUE(QFile::exists(env.definitionsFolder() + "/nula.motdef"));
+
+    // Any other number goes straight to the file dialog.
+    type("EditCfgId", "3");
+    env.prompter.fileNames = {env.definitionsFolder() + "/tri"};
+    dialog->control<QPushButton>("BitBtnSaveFile")->click();
+    EXPECT_EQ(env.prompter.questions.size(), 2);
+    EXPECT_TRUE(QFile::exists(env.definitionsFolder() + "/tri.motdef"));
+}
+
+// Whatever the operator uses to change the page, the page shown, the highlighted row and the
+// register that "Uložit do Driveru" writes agree.
+TEST_F(DriverDialogTest, CtrlTabArrowsAndClicksMoveThePageTheRowAndTheRegisterTogether)
+{
+    const auto unit = startUnit();
+    host.open = false; // no poll
+    const auto written = [&] {
+        unit->host().clearReceivedLines();
+        dialog->control<QPushButton>("SitBtnSaveToDrv")->click();
+        const auto lines = unit->host().receivedLines();
+        return lines.isEmpty() ? QByteArray() : lines.back();
+    };
+    const auto agree = [&](int page) {
+        EXPECT_EQ(dialog->PageControl->currentIndex(), page);
+        EXPECT_EQ(dialog->LboxTabs->currentRow(), page);
+        if (page < DriverRegisterCount) {
+            EXPECT_EQ(dialog->currentRegister(), driverRegistersByCode()[std::size_t(page)]);
+        }
+    };
+    showFor(2);
+    host.open = true;
+    dialog->activateWindow();
+    QLineEdit *hex = dialog->control<QLineEdit>("EditRegHex00");
+    hex->setFocus();
+    QTest::keyClick(hex, Qt::Key_Tab, Qt::ControlModifier);
+    agree(1);
+    choose("Cboxs2vslevel", 5);
+    EXPECT_EQ(driverConfig(2).field(DriverField::S2VSLEVEL), 5);
+    EXPECT_EQ(written(), "!0MZIW09,00000005");
+
+    QTest::keyClick(dialog->control<QLineEdit>("EditRegHex09"), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    agree(0);
+    EXPECT_EQ(written(), "!0MZIW00,00000000");
+
+    dialog->LboxTabs->setFocus();
+    for (int i = 0; i < 7; ++i)
+        QTest::keyClick(dialog->LboxTabs, Qt::Key_Down);
+    agree(7);
+    choose("CboxTBL", 2);
+    EXPECT_EQ(written(), "!0MZIW6C,00010000");
+    QTest::keyClick(dialog->LboxTabs, Qt::Key_Up);
+    QTest::keyClick(dialog->LboxTabs, Qt::Key_Return);
+    agree(6);
+
+    // The terminal page leaves the register as it was.
+    QTest::keyClick(dialog->LboxTabs, Qt::Key_End);
+    EXPECT_EQ(dialog->PageControl->currentWidget()->objectName(), "TabSheetTerminal");
+    EXPECT_EQ(dialog->LboxTabs->currentRow(), DriverRegisterCount);
+    EXPECT_EQ(dialog->currentRegister(), DriverRegister::THIGH);
 }
 
 TEST_F(DriverDialogTest, DefinitionFilesAreSavedAndLoadedThroughTheFileDialogs)

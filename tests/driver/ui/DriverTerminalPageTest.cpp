@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -129,6 +130,69 @@ TEST_F(DriverTerminalPageTest, NoAnswerGivesFailWhileTheWindowGoesOnWithItsEvent
     EXPECT_EQ(dialog->TermSend->toPlainText(), "mzir12\nmxir01\n");
     EXPECT_EQ(dialog->TermRec->toPlainText(), "FAIL: !0MZIR12\n0,00000001");
     EXPECT_FALSE(driverMarks().busy);
+}
+
+// Each Enter ends its own line, also while an earlier line waits for its answer; the lines go
+// out one after another, and a half-typed line keeps the poll paused after an answer came.
+TEST_F(DriverTerminalPageTest, LinesTypedDuringAWaitGoOutOneByOneInOrder)
+{
+    sim::UnitFaults faults;
+    faults.silentCommands = {"MXIR99"};
+    unit->host().setFaults(faults);
+    dialog->terminalReplyTimeoutMs = 400;
+    QSignalSpy answered(dialog.get(), &DriverDialog::terminalAnswered);
+    QTest::keyClicks(dialog->TermSend, "mxir99");
+    QTest::keyClick(dialog->TermSend, Qt::Key_Return);
+    ASSERT_TRUE(dialog->terminalSending());
+    QTest::keyClicks(dialog->TermSend, "mxir6f");
+    QTest::keyClick(dialog->TermSend, Qt::Key_Return);
+    QTest::keyClicks(dialog->TermSend, "mxir12");
+    QTest::keyClick(dialog->TermSend, Qt::Key_Return);
+    QTest::keyClicks(dialog->TermSend, "my");
+    EXPECT_EQ(dialog->TermSend->toPlainText(), "mxir99\nmxir6f\nmxir12\nmy");
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.size() == 3; }, 10000));
+    EXPECT_EQ(answered.at(0).front().toString(), "FAIL: !0MXIR99");
+    EXPECT_EQ(answered.at(1).front().toString(), "0,80000000");
+    EXPECT_EQ(answered.at(2).front().toString(), "0,000FFFFF");
+    QList<QByteArray> sent;
+    for (const QByteArray &line : unit->host().receivedLines())
+        if (line.startsWith("!0MX"))
+            sent << line;
+    EXPECT_EQ(sent, (QList<QByteArray>{"!0MXIR99", "!0MXIR6F", "!0MXIR12"}));
+    // "my" is still being typed: the poll stays paused.
+    EXPECT_TRUE(driverMarks().busy);
+    QTest::keyClick(dialog->TermSend, Qt::Key_Backspace);
+    QTest::keyClick(dialog->TermSend, Qt::Key_Backspace);
+    EXPECT_TRUE(driverMarks().busy);
+}
+
+// No two exchanges of the dialog overlap: the transfers wait until the terminal has its answer.
+TEST_F(DriverTerminalPageTest, TransfersWaitForTheTerminalsAnswer)
+{
+    sim::UnitFaults faults;
+    faults.replyDelayMs = 150;
+    unit->host().setFaults(faults);
+    host.open = true;
+    host.storeTimeoutMs = 1000;
+    dialog->TimStatusRead->stop();
+    QSignalSpy answered(dialog.get(), &DriverDialog::terminalAnswered);
+    QTest::keyClicks(dialog->TermSend, "mxir01");
+    QTest::keyClick(dialog->TermSend, Qt::Key_Return);
+    for (const char *name : {"BitBtnSaveQDX", "SitBtnSaveToDrv", "BitBtnLoadFromQdx"}) {
+        auto *button = dialog->control<QPushButton>(QLatin1String(name));
+        EXPECT_FALSE(button->isEnabled()) << name;
+        button->click();
+    }
+    dialog->BitBtnSaveQDXClick(); // nor from the code
+    ASSERT_TRUE(answered.wait(5000));
+    EXPECT_EQ(answered.front().front().toString(), "0,00000001");
+    EXPECT_EQ(unit->host().receivedLines(), (QList<QByteArray>{"!0MXIR01"}));
+    for (const char *name : {"BitBtnSaveQDX", "SitBtnSaveToDrv", "BitBtnLoadFromQdx"})
+        EXPECT_TRUE(dialog->control<QPushButton>(QLatin1String(name))->isEnabled()) << name;
+    dialog->control<QPushButton>("SitBtnSaveToDrv")->click();
+    EXPECT_EQ(unit->host().receivedLines().back(), "!0MXIW00,00000000");
+    EXPECT_TRUE(env.prompter.messages.empty());
 }
 
 TEST_F(DriverTerminalPageTest, ClosingTheDialogLetsGoOfAHalfTypedLine)
