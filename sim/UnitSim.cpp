@@ -94,7 +94,7 @@ constexpr DriverRegisterRow DriverRegisters[] = {
     {0x50, false, false, true, 0},          // configuration number, kept only in the unit
     {0x6F, true, false, false, 0x80000000}, // DRV_STATUS: standing still
     {0x12, true, false, false, 0x000FFFFF}, // TSTEP
-    {0x01, true, false, false, 0x00000001}, // GSTAT: reset seen
+    {0x01, true, true, false, 0x00000001},  // GSTAT: reset seen; a 1 written clears its flag
     {0x35, true, false, false, 0x00000000},
     {0x71, true, false, false, 0x001E0023}, // PWM_SCALE
     {0x72, true, false, false, 0x000C001E}, // PWM_AUTO
@@ -133,6 +133,7 @@ bool reaches(const DriverVerbRow &verb, const DriverRegisterRow &reg)
 }
 
 constexpr std::uint32_t NothingStored = 0xFFFFFFFFu;
+constexpr std::uint8_t GstatCode = 0x01;
 constexpr int StoredDriverRegisterCount = [] {
     int n = 0;
     for (const auto &row : DriverRegisters)
@@ -349,11 +350,20 @@ struct Firmware
         } else if (!rest.isEmpty()) {
             return Refused;
         }
-        auto &axis = u.m_drivers[std::size_t(axisAt - DriverAxisLetters)];
+        const int axisIndex = int(axisAt - DriverAxisLetters);
+        auto &axis = u.m_drivers[std::size_t(axisIndex)];
         auto &registers = verb->side == DriverSide::Driver ? axis.live : axis.stored;
-        if (!verb->writes)
+        if (!verb->writes) {
+            if (verb->side == DriverSide::Driver && u.m_config.movingMotors) {
+                if (const auto moving = u.movingStatus(axisIndex, row->code))
+                    return Accepted + hex(*moving, 8);
+            }
             return Accepted + hex(registers[row->code], 8);
-        registers[row->code] = *value;
+        }
+        if (verb->side == DriverSide::Driver && row->code == GstatCode)
+            registers[row->code] &= ~*value; // the chip's latched flags clear on a 1
+        else
+            registers[row->code] = *value;
         if (verb->side == DriverSide::Unit)
             u.storeChanged();
         return Accepted;
@@ -391,6 +401,7 @@ constexpr CommandRow Commands[] = {
 
 UnitSim::UnitSim(UnitConfig config) : m_config(std::move(config)), m_image(factoryImage())
 {
+    m_clock.start();
     for (auto &axis : m_drivers) {
         for (const auto &row : DriverRegisters) {
             axis.live[row.code] = row.powerOn;
@@ -503,6 +514,44 @@ std::optional<QByteArray> UnitSim::execute(const QByteArray &command)
         return reply;
     }
     return m_quiet ? std::nullopt : std::optional<QByteArray>(Refused);
+}
+
+std::optional<std::uint32_t> UnitSim::movingStatus(int axis, std::uint8_t code) const
+{
+    // Each axis runs a move of 8 s (the next axis a quarter behind): speed up, cruise, slow
+    // down, stand; a load step near the end of the cruise drives the stallGuard reading to 0.
+    constexpr double Pi = 3.14159265358979323846;
+    constexpr qint64 PeriodMs = 8000;
+    const qint64 t = (m_clock.elapsed() + axis * PeriodMs / 4) % PeriodMs;
+    const double phase = double(t) / PeriodMs;
+    const double speed = phase < 0.75 ? std::sin(Pi * phase / 0.75) : 0.0; // 0 standing .. 1 full speed
+    const bool standing = speed < 0.02;
+    const bool stalled = phase > 0.55 && phase < 0.58;
+    const double ripple = 0.5 + 0.5 * std::sin(2 * Pi * double(m_clock.elapsed()) / 700.0);
+    switch (code) {
+    case 0x6F: {
+        const std::uint32_t sg = stalled || standing ? 0u : std::uint32_t(150 + 600 * speed + 60 * ripple) & 0x3FFu;
+        const std::uint32_t cs = std::uint32_t(8 + 23 * speed) & 0x1Fu;
+        std::uint32_t value = sg | (cs << 16);
+        if (standing)
+            value |= 1u << 31;
+        if (stalled)
+            value |= 1u << 24;
+        if (speed < 0.3 && !standing)
+            value |= 1u << 14; // stealthChop at low speed
+        return value;
+    }
+    case 0x12:
+        return standing ? 0x000FFFFFu : std::uint32_t(120 + 2400 * (1.0 - speed));
+    case 0x35:
+        return stalled ? 1u << 13 : 0u;
+    case 0x71: {
+        const std::int32_t scaleAuto = std::int32_t(-20 + 40 * speed);
+        return (std::uint32_t(40 + 180 * speed) & 0xFFu) | ((std::uint32_t(scaleAuto) & 0x1FFu) << 16);
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 void UnitSim::restart()

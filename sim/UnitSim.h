@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -40,6 +41,9 @@ struct UnitConfig
     std::uint32_t answerOnlyAtBaud = 0; // 0: any line speed
     std::uint16_t inputs = 0;        // "I1" answers the low byte, "I2" the high byte
     QString storePath;               // empty: the store lives only in memory
+    // The drivers' status registers follow motors that keep moving (SG_RESULT, CS_ACTUAL, TSTEP,
+    // StallGuard, PWM_SCALE change over time) instead of holding what was set.
+    bool movingMotors = false;
     UnitFaults faults;
 };
 
@@ -121,6 +125,8 @@ private:
     friend struct Firmware;
 
     std::optional<QByteArray> execute(const QByteArray &command);
+    // A status register of a moving motor at this moment; nothing for other registers.
+    std::optional<std::uint32_t> movingStatus(int axis, std::uint8_t code) const;
     bool silenced(const QByteArray &command) const;
     void restart();
     void storeChanged();
@@ -136,7 +142,8 @@ private:
     int m_restarts = 0;
     int m_replies = 0;
     int m_repliesUnderFaults = 0;
-    bool m_quiet = false; // switched by the terminal's "*S" / "*E"
+    bool m_quiet = false;
+    QElapsedTimer m_clock; // the moving motors' time // switched by the terminal's "*S" / "*E"
     bool m_deferStore = false;
     bool m_storeDirty = false;
     QString m_storeError;

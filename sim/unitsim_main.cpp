@@ -29,6 +29,7 @@ const char Usage[] =
     "  --garbage         send stray bytes before every reply\n"
     "  --overlong N      pad every reply to N characters\n"
     "  --silent-after N  answer N commands, then nothing\n"
+    "  --moving          driver status registers follow motors that keep moving\n"
     "Prints the device path, serves until SIGTERM or SIGINT.\n";
 
 struct UsageError
@@ -60,7 +61,7 @@ int main(int argc, char **argv)
                 std::fputs(Usage, stdout);
                 return 0;
             }
-            const bool flag = option == "--split" || option == "--crlf" || option == "--garbage";
+            const bool flag = option == "--split" || option == "--crlf" || option == "--garbage" || option == "--moving";
             if (!flag && i + 1 >= argc)
                 throw UsageError{option + " needs a value"};
             const char *value = flag ? "" : argv[i + 1];
@@ -92,6 +93,8 @@ int main(int argc, char **argv)
                 faults.splitReplies = true;
             } else if (option == "--split-pause") {
                 faults.splitPauseMs = int(number("--split-pause", value, 0, 60000));
+            } else if (option == "--moving") {
+                config.movingMotors = true;
             } else if (option == "--crlf") {
                 faults.crlf = true;
             } else if (option == "--garbage") {

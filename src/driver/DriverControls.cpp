@@ -1,6 +1,9 @@
 #include "driver/DriverControls.h"
 
+#include "driver/DriverRegisters.h"
+
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace kemrul {
@@ -133,22 +136,24 @@ QStringList holdDelays()
     return entries;
 }
 
+// The driver waits n steps, so 0 powers down at once.
 QStringList powerDowns()
 {
-    QStringList entries;
-    for (int n = 0; n <= 255; ++n)
-        entries << QStringLiteral("%1 (%2 ms)").arg(n).arg(delayText(n + 1));
+    QStringList entries{QStringLiteral("0 (0 ms)")};
+    for (int n = 1; n <= 255; ++n)
+        entries << QStringLiteral("%1 (%2 ms)").arg(n).arg(delayText(n));
     return entries;
 }
 
-// No entries for 64 and 65: from position 64 on an entry carries the number two above it.
+// The chip reads SGT as a signed 7-bit number; the list runs from the most sensitive -64 to +63.
+constexpr int SgtLowest = -64;
+constexpr int SgtHighest = 63;
+
 QStringList stallThresholds()
 {
     QStringList entries;
-    for (int n = 0; n <= 63; ++n)
-        entries << QStringLiteral("%1 (%2)").arg(n).arg(n - 64);
-    for (int n = 66; n <= 127; ++n)
-        entries << QStringLiteral("%1 (+%2)").arg(n).arg(n - 64);
+    for (int v = SgtLowest; v <= SgtHighest; ++v)
+        entries << (v > 0 ? QStringLiteral("+%1").arg(v) : QString::number(v));
     return entries;
 }
 
@@ -157,6 +162,9 @@ struct ListRow
     DriverList list;
     std::vector<const char *> fixed;
     QStringList (*build)();
+    // The field value an entry writes is its position plus this, modulo the number of entries:
+    // SGT's -64 at position 0 writes 64, its 7-bit two's complement.
+    int valueShift = 0;
 };
 
 const ListRow ListRows[] = {
@@ -178,15 +186,70 @@ const ListRow ListRows[] = {
     {L::SeUp, {"0 (1)", "1 (2)", "2 (4)", "3 (8)"}, nullptr},
     {L::SeDn, {"0 (32)", "1 (8)", "2 (2)", "3 (1)"}, nullptr},
     {L::SeIMin, {"0 (1/2)", "1 (1/4)"}, nullptr},
-    {L::Sgt, {}, stallThresholds},
+    {L::Sgt, {}, stallThresholds, -SgtLowest},
     {L::SFilt, {"Standard", "Filtered"}, nullptr},
-    {L::PwmFreq, {"0 (2/124 fclk)", "1 (2/683 fclk)", "2 (2/512 fclk)", "3 (2/410 fclk)"}, nullptr},
+    {L::PwmFreq, {"0 (2/1024 fclk)", "1 (2/683 fclk)", "2 (2/512 fclk)", "3 (2/410 fclk)"}, nullptr},
     {L::FreeWheel, {"0 (normal op)", "1 (freewheeling)", "2 (Short to LS)", "3 (Short to HS)"}, nullptr},
     {L::PwmReg, {"0 (nepouzivat)", "1 (0.5)", "2 (1)", "3 (1.5)", "4 (2)", "5 (2.5)", "6 (3)", "7 (3.5)", "8 (4)",
                  "9 (4.5)", "10 (5)", "11 (5.5)", "12 (6)", "13 (6.5)", "14 (7)", "15 (7.5)"}, nullptr},
 };
 
+const ListRow *listRow(DriverList list)
+{
+    for (const ListRow &row : ListRows)
+        if (row.list == list)
+            return &row;
+    return nullptr;
+}
+
+int entryCount(const ListRow &row)
+{
+    return row.build ? int(row.build().size()) : int(row.fixed.size());
+}
+
+// Captions that follow another field: with CHM = 1 the chip reads HSTRT and HEND as TFD and
+// OFFSET.
+struct CaptionByMode
+{
+    const char *control;
+    DriverField when;
+    std::int32_t equals;
+    const char *caption;
+};
+constexpr CaptionByMode ModeCaptions[] = {
+    {"CboxHstrt", DriverField::Chm, 1, "TFD (s FD3)"},
+    {"CboxHEND", DriverField::Chm, 1, "OFFSET"},
+};
+
 } // namespace
+
+int driverListPosition(DriverList list, std::int32_t value)
+{
+    const ListRow *row = listRow(list);
+    if (!row)
+        return -1;
+    const int count = entryCount(*row);
+    if (value < 0 || value >= count)
+        return -1;
+    return ((value - row->valueShift) % count + count) % count;
+}
+
+std::int32_t driverListValue(DriverList list, int position)
+{
+    const ListRow *row = listRow(list);
+    if (!row || row->valueShift == 0)
+        return position;
+    const int count = entryCount(*row);
+    return (position + row->valueShift) % count;
+}
+
+QString driverControlCaption(const DriverControlRow &row, const DriverAxisConfig &config)
+{
+    for (const CaptionByMode &mode : ModeCaptions)
+        if (std::strcmp(mode.control, row.control) == 0 && config.field(mode.when) == mode.equals)
+            return QString::fromUtf8(mode.caption);
+    return QString::fromUtf8(row.caption);
+}
 
 QString DriverCurrentText(std::int32_t scale)
 {
@@ -205,17 +268,15 @@ const DriverControlRow *driverControlRow(const QString &control)
 
 QStringList driverListEntries(DriverList list)
 {
-    for (const ListRow &row : ListRows) {
-        if (row.list != list)
-            continue;
-        if (row.build)
-            return row.build();
-        QStringList entries;
-        for (const char *entry : row.fixed)
-            entries << QString::fromUtf8(entry);
-        return entries;
-    }
-    return {};
+    const ListRow *row = listRow(list);
+    if (!row)
+        return {};
+    if (row->build)
+        return row->build();
+    QStringList entries;
+    for (const char *entry : row->fixed)
+        entries << QString::fromUtf8(entry);
+    return entries;
 }
 
 const DriverPageRow *driverPageRow(const QString &code)

@@ -6,6 +6,8 @@
 
 namespace kemrul {
 
+struct DriverAxisConfig;
+
 // The entries of the dialog's lists; a field's value is the position of its entry.
 enum class DriverList {
     None, // check boxes and threshold edits
@@ -44,6 +46,13 @@ struct DriverControlRow
 // Null when the dialog has no such control.
 const DriverControlRow *driverControlRow(const QString &control);
 QStringList driverListEntries(DriverList list);
+// The position of the entry that shows a field value (-1 when none), and the field value an
+// entry writes. The same number except where a list runs in another order than the raw bits
+// (SGT: -64 ... +63, each writing its 7-bit two's complement), so files keep the raw bits.
+int driverListPosition(DriverList list, std::int32_t value);
+std::int32_t driverListValue(DriverList list, int position);
+// The caption beside a control, as the chip reads the field under the record's other settings.
+QString driverControlCaption(const DriverControlRow &row, const DriverAxisConfig &config);
 
 // Register pages: the caption in the page list, the group box caption and the code label.
 struct DriverPageRow

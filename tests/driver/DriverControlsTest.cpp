@@ -2,6 +2,7 @@
 
 #include "driver/DriverRegisters.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace kemrul;
@@ -27,8 +28,17 @@ TEST(DriverControls, EveryFieldHasAControlAndEveryListAnEntryPerValue)
         if (!listed)
             continue;
         const int entries = int(driverListEntries(row->list).size());
-        // SGT has no entries for 64 and 65; every other list covers its field's range exactly.
-        EXPECT_EQ(entries, field.id == DriverField::SGT ? 126 : field.maxValue + 1);
+        // Every list covers its field's range exactly, and each value has its one entry.
+        EXPECT_EQ(entries, field.maxValue + 1);
+        QSet<int> positions;
+        for (int value = 0; value <= field.maxValue; ++value) {
+            const int position = driverListPosition(row->list, value);
+            EXPECT_EQ(driverListValue(row->list, position), value);
+            positions.insert(position);
+        }
+        EXPECT_EQ(positions.size(), entries);
+        EXPECT_EQ(driverListPosition(row->list, field.maxValue + 1), -1);
+        EXPECT_EQ(driverListPosition(row->list, -1), -1);
     }
     for (const DriverRegisterRow &reg : driverRegisterRows())
         EXPECT_NE(driverPageRow(QLatin1String(reg.codeText)), nullptr) << reg.name;
@@ -53,13 +63,18 @@ TEST(DriverControls, BuiltListsCarryTheirWorkedEntries)
         {"Cboxiholddelay", 0, "0 (0 ms)"},
         {"Cboxiholddelay", 1, "1 (21.800 ms)"},
         {"Cboxiholddelay", 15, "15 (327.000 ms)"},
-        {"CboxTpowerdown", 0, "0 (21.800 ms)"},
-        {"CboxTpowerdown", 10, "10 (239.800 ms)"},
-        {"CboxTpowerdown", 255, "255 (5580.800 ms)"},
-        {"CboxSgt", 0, "0 (-64)"},
-        {"CboxSgt", 63, "63 (-1)"},
-        {"CboxSgt", 64, "66 (+2)"},
-        {"CboxSgt", 125, "127 (+63)"},
+        // The driver waits n × 21.8 ms.
+        {"CboxTpowerdown", 0, "0 (0 ms)"},
+        {"CboxTpowerdown", 10, "10 (218.000 ms)"},
+        {"CboxTpowerdown", 255, "255 (5559.000 ms)"},
+        // SGT runs -64 ... +63.
+        {"CboxSgt", 0, "-64"},
+        {"CboxSgt", 62, "-2"},
+        {"CboxSgt", 63, "-1"},
+        {"CboxSgt", 64, "0"},
+        {"CboxSgt", 66, "+2"},
+        {"CboxSgt", 127, "+63"},
+        {"CboxPwmFreq0", 0, "0 (2/1024 fclk)"},
         {"CboxPwmOfs", 255, "255"},
         {"CBoxPwmGrad", 128, "128"},
         {"Cboxtpfd", 0, "Disable"},
@@ -81,4 +96,34 @@ TEST(DriverControls, CurrentTextsRoundEveryHalfUp)
         const int milliamps = tenthMilliamps / 10 + (tenthMilliamps % 10 >= 5 ? 1 : 0);
         EXPECT_EQ(DriverCurrentText(scale), QString::asprintf("%d.%03d", milliamps / 1000, milliamps % 1000));
     }
+}
+
+// SGT is a signed 7-bit number in the chip: each entry writes its value's two's complement.
+TEST(DriverControls, SgtEntriesWriteTheirValuesTwosComplement)
+{
+    const QStringList entries = driverListEntries(DriverList::Sgt);
+    struct Case
+    {
+        const char *text;
+        std::int32_t raw;
+    } cases[] = {{"-64", 64}, {"-2", 126}, {"-1", 127}, {"0", 0}, {"+2", 2}, {"+63", 63}};
+    for (const Case &c : cases) {
+        const int position = int(entries.indexOf(QLatin1String(c.text)));
+        ASSERT_GE(position, 0) << c.text;
+        EXPECT_EQ(driverListValue(DriverList::Sgt, position), c.raw) << c.text;
+        EXPECT_EQ(driverListPosition(DriverList::Sgt, c.raw), position) << c.text;
+    }
+}
+
+TEST(DriverControls, WithChmOneHstrtAndHendAreTfdAndOffset)
+{
+    DriverAxisConfig config;
+    const DriverControlRow &hstrt = *driverControlRow(QStringLiteral("CboxHstrt"));
+    const DriverControlRow &hend = *driverControlRow(QStringLiteral("CboxHEND"));
+    EXPECT_EQ(driverControlCaption(hstrt, config), "HSTRT");
+    EXPECT_EQ(driverControlCaption(hend, config), "HEND");
+    config.field(DriverField::Chm) = 1;
+    EXPECT_EQ(driverControlCaption(hstrt, config), "TFD (s FD3)");
+    EXPECT_EQ(driverControlCaption(hend, config), "OFFSET");
+    EXPECT_EQ(driverControlCaption(*driverControlRow(QStringLiteral("CboxToff")), config), "TOFF");
 }

@@ -6,11 +6,13 @@
 #include "driver/DriverControls.h"
 #include "driver/DriverDefinition.h"
 #include "driver/DriverHost.h"
+#include "driver/DriverStatus.h"
 #include "driver/DriverTransfer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QShowEvent>
@@ -29,6 +31,12 @@ namespace {
 
 const QString DefinitionOpenTitle = QStringLiteral("Načíst nastavení");
 constexpr int RegisterPageCount = DriverRegisterCount;
+
+DriverList listOf(const DriverFieldRow &field)
+{
+    const DriverControlRow *row = driverControlRow(QLatin1String(field.control));
+    return row ? row->list : DriverList::None;
+}
 
 // A typed number as the dialog takes it: positive, truncated, and within `limit`.
 std::optional<std::int64_t> typedWholeNumber(const QString &text, std::int64_t limit)
@@ -214,7 +222,7 @@ void DriverDialog::ReadDriverPage(int axis)
         } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
             // A list that shows no entry (its value named none) leaves the field as it was.
             if (combo->currentIndex() >= 0)
-                config.field(field.id) = combo->currentIndex();
+                config.field(field.id) = driverListValue(listOf(field), combo->currentIndex());
         } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
             if (const auto value = typedWholeNumber(edit->text(), DriverThresholdMax))
                 config.field(field.id) = std::int32_t(*value);
@@ -237,9 +245,14 @@ void DriverDialog::ShowDriverConfig(int axis)
         if (auto *box = qobject_cast<QCheckBox *>(w))
             box->setChecked(value != 0);
         else if (auto *combo = qobject_cast<QComboBox *>(w))
-            combo->setCurrentIndex(value >= 0 && value < combo->count() ? value : -1);
+            combo->setCurrentIndex(driverListPosition(listOf(field), value));
         else if (auto *edit = qobject_cast<QLineEdit *>(w); edit && edit->text() != QString::number(value))
             edit->setText(QString::number(value)); // the same text again would only move the caret
+    }
+    for (const DriverFieldRow &field : driverFieldRows()) {
+        const DriverControlRow *row = driverControlRow(QLatin1String(field.control));
+        if (auto *label = control<QLabel>(QStringLiteral("Lab") + QLatin1String(field.control)); label && row)
+            label->setText(driverControlCaption(*row, config));
     }
     for (const DriverRegisterRow &reg : driverRegisterRows()) {
         const std::uint32_t image = config.image(reg.id);
@@ -295,6 +308,14 @@ void DriverDialog::BitBtnLoadFromQdxClick()
     runTransfer([this] {
         ReloadDriverAxis(m_host, m_axis);
         ShowMotorName(m_host, m_axis);
+    });
+}
+
+void DriverDialog::BtnClearGstatClick()
+{
+    runTransfer([this] {
+        ScopedMark busy(driverMarks().busy);
+        ClearDriverStatusFlags(m_host, m_axis);
     });
 }
 

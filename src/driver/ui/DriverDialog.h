@@ -1,6 +1,7 @@
 #pragma once
 
 #include "driver/DriverRegisters.h"
+#include "driver/DriverStatus.h"
 #include "driver/DriverTerminal.h"
 
 #include <QDialog>
@@ -76,6 +77,8 @@ signals:
     void terminalAnswered(const QString &answer);
     // A status poll read its last register.
     void statusPollFinished();
+    // Every poll of the shown axis, decoded (also when a register did not answer).
+    void statusPolled(const kemrul::DriverStatusPoll &poll);
 
 public slots:
     void PollDriverStatus();
@@ -87,6 +90,8 @@ public slots:
     void BitBtnLoadFromQdxClick();
     void BitBtnSaveFileClick();
     void BitBtnLoadFromFileClick();
+    // Writes a 1 to each GSTAT flag, which clears the flags latched in the chip.
+    void BtnClearGstatClick();
     // Cancel, Esc and closing the window: the axis record goes back to what it was when the
     // dialog opened, or after the last transfer or file save or load of this showing.
     void reject() override;
@@ -143,6 +148,8 @@ private:
     DriverAxisConfig m_recordToRestore;
 
     int m_pollNext = -1;          // index of the next status register; -1 when no poll runs
+    DriverStatusPoll m_poll;      // the poll under way
+    std::vector<QString> m_allOnesCodes; // registers whose last reply was all ones
     bool m_statusFaultTold = false; // a bad status reply was told during this showing
     bool m_inTransfer = false;    // a button's transfer owns the link (and may open a box)
     QTimer *m_linkStep = nullptr;

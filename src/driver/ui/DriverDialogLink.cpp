@@ -12,6 +12,7 @@
 #include "driver/ui/TerminalMemo.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -24,7 +25,7 @@ void DriverDialog::updateBusyMark()
 {
     driverMarks().busy = m_pollNext >= 0 || m_terminalHold || terminalPending();
     // The transfers would talk over a terminal line that awaits its answer.
-    for (const char *name : {"BitBtnSaveQDX", "SitBtnSaveToDrv", "BitBtnLoadFromQdx"})
+    for (const char *name : {"BitBtnSaveQDX", "SitBtnSaveToDrv", "BitBtnLoadFromQdx", "BtnClearGstat"})
         if (auto *button = control<QPushButton>(QLatin1String(name)))
             button->setEnabled(!terminalPending());
 }
@@ -34,6 +35,8 @@ void DriverDialog::PollDriverStatus()
     if (!m_host.portOpen() || driverMarks().busy || m_inTransfer || statusPollRunning())
         return;
     m_pollNext = 0;
+    m_poll = DriverStatusPoll{};
+    m_poll.axis = m_axis;
     updateBusyMark();
     scheduleLinkStep();
 }
@@ -78,12 +81,14 @@ void DriverDialog::pollOneRegister()
     ++m_pollNext;
     const bool last = m_pollNext >= int(StatusPollCodes.size());
     StatusChange change;
+    QString reply;
     try {
         // A unit that keeps answering garbage would show a box on every register of every
         // poll, and the operator could never reach the dialog's own buttons: tell it once.
         FirstMessagePrompter once(prompter(), m_statusFaultTold);
         const ScopedPrompter scope(once);
-        change = DecodeStatusReply(code, DriverExchange(m_host, command));
+        reply = DriverExchange(m_host, command);
+        change = DecodeStatusReply(code, reply);
         m_statusFaultTold = once.told();
     } catch (...) {
         endStatusPoll();
@@ -95,8 +100,23 @@ void DriverDialog::pollOneRegister()
     for (const auto &figure : change.figures)
         if (auto *w = control<QLabel>(figure.control))
             w->setText(figure.text);
+    ApplyStatusReply(m_poll, code, reply, change);
+    if (!reply.isEmpty()) {
+        // All ones is the link failing, not the driver's flags: say so while it lasts.
+        m_allOnesCodes.erase(std::remove(m_allOnesCodes.begin(), m_allOnesCodes.end(), code), m_allOnesCodes.end());
+        if (change.allOnes)
+            m_allOnesCodes.push_back(code);
+        if (auto *sign = control<QLabel>(QStringLiteral("LbStatusInvalid")))
+            sign->setVisible(!m_allOnesCodes.empty());
+    }
     if (last) {
         endStatusPoll();
+        const auto tstep = m_poll.value("LbTStep");
+        if (tstep)
+            m_poll.stallGuardArmed = StallGuardArmed(driverConfig(m_axis), *tstep);
+        if (auto *armed = control<ui::StatusLamp>(QStringLiteral("ShStallGuardArmed")); armed && tstep)
+            armed->setColour(*m_poll.stallGuardArmed ? StatusLampLit : StatusLampUnlit);
+        emit statusPolled(m_poll);
         emit statusPollFinished();
     } else if (statusPollRunning()) {
         scheduleLinkStep();

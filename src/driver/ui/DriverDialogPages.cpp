@@ -104,6 +104,7 @@ QWidget *DriverDialog::buildRegisterPage(DriverRegister reg)
         editor->setObjectName(name);
         editor->setMinimumWidth(150);
         auto *label = new QLabel(caption, group);
+        label->setObjectName(QStringLiteral("Lab") + name);
         label->setBuddy(editor);
         fields->addWidget(label, listRow, 0);
         fields->addWidget(editor, listRow, 1);
@@ -161,6 +162,27 @@ QWidget *DriverDialog::buildStatusPanel()
         grid->addWidget(new QLabel(QLatin1String(row.caption), panel), index % Rows, column + 1);
         ++index;
     }
+
+    // What the panel works out itself, and the latched flags' clear.
+    auto *extras = new QHBoxLayout;
+    auto *armed = new ui::StatusLamp(StatusLampUnlit, panel);
+    armed->setObjectName(QStringLiteral("ShStallGuardArmed"));
+    extras->addWidget(armed);
+    extras->addWidget(new QLabel(QStringLiteral("StallGuard aktivní"), panel));
+    extras->addSpacing(12);
+    auto *clear = new QPushButton(QStringLiteral("Smazat GSTAT"), panel);
+    clear->setObjectName(QStringLiteral("BtnClearGstat"));
+    clear->setAutoDefault(false);
+    connect(clear, &QPushButton::clicked, this, &DriverDialog::BtnClearGstatClick);
+    extras->addWidget(clear);
+    extras->addSpacing(12);
+    auto *invalid = new QLabel(QStringLiteral("Neplatný stav (FFFFFFFF): chyba spojení"), panel);
+    invalid->setObjectName(QStringLiteral("LbStatusInvalid"));
+    invalid->setStyleSheet(QStringLiteral("QLabel { color: white; background: #c00000; padding: 1px 4px; }"));
+    invalid->setVisible(false);
+    extras->addWidget(invalid);
+    extras->addStretch(1);
+    grid->addLayout(extras, Rows, 0, 1, grid->columnCount());
     return panel;
 }
 

@@ -97,8 +97,10 @@ TEST_F(DriverDialogTest, EveryChangeGoesIntoTheRecordAndTheRegisterTextsAtOnce)
         const char *hex;
     } cases[] = {
         {1, ChopConfPage, "CboxTBL", "3", DriverField::Tbl, 0, 3, "6C", "00018000"},
-        {0, CoolConfPage, "CboxSgt", "64", DriverField::SGT, 0, 64, "6D", "00400000"}, // the entry "66 (+2)"
-        {0, CoolConfPage, "CboxSgt", "63", DriverField::SGT, 0, 63, "6D", "003F0000"},
+        {0, CoolConfPage, "CboxSgt", "66", DriverField::SGT, 0, 2, "6D", "00020000"},    // the entry "+2"
+        {0, CoolConfPage, "CboxSgt", "0", DriverField::SGT, 0, 64, "6D", "00400000"},    // "-64"
+        {0, CoolConfPage, "CboxSgt", "62", DriverField::SGT, 0, 126, "6D", "007E0000"},  // "-2"
+        {0, CoolConfPage, "CboxSgt", "127", DriverField::SGT, 0, 63, "6D", "003F0000"},  // "+63"
         {3, "0x11 (TPOWERDOWN)", "CboxTpowerdown", "255", DriverField::TPowerDown, 0, 255, "11", "000000FF"},
         {2, "0x10 (IHOLD IRUN)", "cboxirun", "31", DriverField::IRun, 0, 31, "10", "00001F00"},
         {0, TCoolThrsPage, "EditTCoolThrs", "1048576", DriverField::TCoolThrs, 7, 7, "14", "00000007"},
@@ -159,15 +161,27 @@ TEST_F(DriverDialogTest, CheckBoxesSetTheirFlagsAndGconfIsTheRegisterBeforeAnyCh
 
 TEST_F(DriverDialogTest, AListWhoseValueNamesNoEntryShowsNoneAndKeepsTheValue)
 {
-    driverConfig(0).field(DriverField::SGT) = 127; // no entry carries 127 at position 127
+    driverConfig(0).field(DriverField::SGT) = 128; // from a file: no entry carries it
     driverConfig(0).field(DriverField::TPowerDown) = 10;
     showFor(0);
     EXPECT_EQ(dialog->control<QComboBox>("CboxSgt")->currentIndex(), -1);
-    EXPECT_EQ(dialog->control<QComboBox>("CboxTpowerdown")->currentText(), "10 (239.800 ms)");
+    EXPECT_EQ(dialog->control<QComboBox>("CboxTpowerdown")->currentText(), "10 (218.000 ms)");
     choosePage(CoolConfPage);
     choose("CboxSedn", 2);
-    EXPECT_EQ(driverConfig(0).field(DriverField::SGT), 127);
+    EXPECT_EQ(driverConfig(0).field(DriverField::SGT), 128);
     EXPECT_EQ(driverConfig(0).field(DriverField::SeDn), 2);
+
+    // A value read from the unit or a file shows its signed entry; the captions follow CHM.
+    driverConfig(0).field(DriverField::SGT) = 127;
+    driverConfig(0).field(DriverField::Chm) = 1;
+    dialog->ShowDriverConfig(0);
+    EXPECT_EQ(dialog->control<QComboBox>("CboxSgt")->currentText(), "-1");
+    EXPECT_EQ(dialog->control<QLabel>("LabCboxHstrt")->text(), "TFD (s FD3)");
+    EXPECT_EQ(dialog->control<QLabel>("LabCboxHEND")->text(), "OFFSET");
+    choosePage(ChopConfPage);
+    choose("CboxCHM", 0);
+    EXPECT_EQ(dialog->control<QLabel>("LabCboxHstrt")->text(), "HSTRT");
+    EXPECT_EQ(dialog->control<QLabel>("LabCboxHEND")->text(), "HEND");
 }
 
 TEST_F(DriverDialogTest, CfgIdTurnsRedOnATextItCannotTakeAndBackOnANumber)

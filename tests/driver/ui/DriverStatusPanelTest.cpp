@@ -40,10 +40,11 @@ TEST_F(DriverDialogTest, StatusPanelShowsTheAxisDriverAfterAPollAndNothingBefore
 {
     auto unit = startUnit();
     unit->host().withUnit([](sim::UnitSim &u) {
-        u.setDriverRegister(2, 0x6F, 0x820001FF);
+        u.setDriverRegister(2, 0x6F, 0x821A0258); // CS_ACTUAL 26, SG_RESULT 600
         u.setDriverRegister(2, 0x12, 0x3E8);
         u.setDriverRegister(2, 0x01, 0x5);
-        u.setDriverRegister(2, 0x71, 0x00120034);
+        u.setDriverRegister(2, 0x71, 0x01FB0034); // PWM_SCALE_AUTO -5
+        u.setDriverRegister(2, 0x35, 0x00002000);
         u.setDriverRegister(2, 0x72, 0x00230011);
         return 0;
     });
@@ -60,14 +61,15 @@ TEST_F(DriverDialogTest, StatusPanelShowsTheAxisDriverAfterAPollAndNothingBefore
     EXPECT_EQ(lamp(*dialog, "ShStandStill"), QRgb(StatusLampLit));
     EXPECT_EQ(lamp(*dialog, "ShOverT"), QRgb(StatusLampLit));
     EXPECT_EQ(lamp(*dialog, "ShOpenLoadA"), QRgb(StatusLampUnlit));
-    EXPECT_EQ(figure(*dialog, "LbsgResult"), "511");
-    EXPECT_EQ(figure(*dialog, "LbCSAct"), "255");
+    EXPECT_EQ(figure(*dialog, "LbsgResult"), "600");
+    EXPECT_EQ(figure(*dialog, "LbCSAct"), "26");
+    EXPECT_EQ(lamp(*dialog, "ShStatusSg"), QRgb(StatusLampLit));
     EXPECT_EQ(figure(*dialog, "LbTStep"), "1000");
     EXPECT_EQ(lamp(*dialog, "ShReset"), QRgb(StatusLampLit));
     EXPECT_EQ(lamp(*dialog, "ShDrvErr"), QRgb(StatusLampUnlit));
     EXPECT_EQ(lamp(*dialog, "ShUvCp"), QRgb(StatusLampLit));
     EXPECT_EQ(figure(*dialog, "LbPwmScaleSum"), "52");
-    EXPECT_EQ(figure(*dialog, "LbPwmScaleAuto"), "18");
+    EXPECT_EQ(figure(*dialog, "LbPwmScaleAuto"), "-5");
     EXPECT_EQ(figure(*dialog, "LbPwmOfsAuto"), "17");
     EXPECT_EQ(figure(*dialog, "LbPwmGradAuto"), "35");
 
@@ -195,4 +197,51 @@ TEST_F(DriverDialogTest, StoreAndLoadThroughTheUnit)
     EXPECT_EQ(dialog->control<QComboBox>("cboxirun")->currentIndex(), 20);
     EXPECT_EQ(host.motorNames.value(3), "neznámý");
     EXPECT_FALSE(driverMarks().loading);
+}
+
+// All ones is what a failing link gives: no lamp lights for it, and the panel says so.
+TEST_F(DriverDialogTest, AStatusOfAllOnesLightsNoLampAndShowsNoValidStatus)
+{
+    auto unit = startUnit();
+    sim::UnitFaults faults;
+    faults.fixedReplies = {{"MXIR6F", "0,FFFFFFFF"}, {"MXIR01", "0,FFFFFFFF"}};
+    unit->host().setFaults(faults);
+    auto *sign = dialog->control<QLabel>("LbStatusInvalid");
+    ASSERT_NE(sign, nullptr);
+    QSignalSpy finished(dialog.get(), &DriverDialog::statusPollFinished);
+    showFor(0);
+    ASSERT_TRUE(finished.wait(5000));
+    for (const StatusRow &row : StatusPanelRows) {
+        if (QLatin1String(row.code) != QLatin1String("6F") && QLatin1String(row.code) != QLatin1String("01"))
+            continue;
+        if (isStatusLamp(row))
+            EXPECT_EQ(lamp(*dialog, row.control), QRgb(StatusLampUnlit)) << row.control;
+        else
+            EXPECT_EQ(figure(*dialog, row.control), "---") << row.control;
+    }
+    EXPECT_TRUE(sign->isVisibleTo(dialog.get()));
+
+    unit->host().setFaults({});
+    finished.clear();
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(lamp(*dialog, "ShStandStill"), QRgb(StatusLampLit));
+    EXPECT_FALSE(sign->isVisibleTo(dialog.get()));
+}
+
+// GSTAT latches in the chip: the button clears it, and the next poll shows the lamp unlit.
+TEST_F(DriverDialogTest, TheGstatButtonClearsTheLatchedFlags)
+{
+    auto unit = startUnit();
+    unit->host().withUnit([](sim::UnitSim &u) { u.setDriverRegister(1, 0x01, 0x7); return 0; });
+    QSignalSpy finished(dialog.get(), &DriverDialog::statusPollFinished);
+    showFor(1);
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(lamp(*dialog, "ShDrvErr"), QRgb(StatusLampLit));
+    dialog->control<QPushButton>("BtnClearGstat")->click();
+    EXPECT_TRUE(unit->host().receivedLines().contains("!0MYIW01,00000007"));
+    EXPECT_EQ(unit->host().withUnit([](sim::UnitSim &u) { return u.driverRegister(1, 0x01); }), 0u);
+    finished.clear();
+    ASSERT_TRUE(finished.wait(5000));
+    for (const char *name : {"ShReset", "ShDrvErr", "ShUvCp"})
+        EXPECT_EQ(lamp(*dialog, name), QRgb(StatusLampUnlit)) << name;
 }
