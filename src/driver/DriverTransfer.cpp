@@ -177,12 +177,13 @@ bool LoadDriverConfigFromUnit(DriverHost &host, int axis)
     return answered;
 }
 
-void ReloadDriverAxis(DriverHost &host, int axis)
+bool ReloadDriverAxis(DriverHost &host, int axis)
 {
     ScopedMark loading(driverMarks().loading);
-    LoadDriverConfigFromUnit(host, axis);
+    const bool answered = LoadDriverConfigFromUnit(host, axis);
     host.ShowDriverConfig(axis);
     ShowMotorName(host, axis);
+    return answered;
 }
 
 } // namespace kemrul

@@ -47,6 +47,7 @@ bool SaveDriverConfigToUnit(DriverHost &host, int axis);
 bool LoadDriverConfigFromUnit(DriverHost &host, int axis);
 
 // The load with the loading mark set, then the axis shown in the dialog and its motor name.
-void ReloadDriverAxis(DriverHost &host, int axis);
+// True when every exchange got a line.
+bool ReloadDriverAxis(DriverHost &host, int axis);
 
 } // namespace kemrul

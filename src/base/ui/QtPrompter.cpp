@@ -68,28 +68,37 @@ QString qtFileFilter(const QString &filter)
     return entries.join(QStringLiteral(";;"));
 }
 
+QWidget *QtPrompter::dialogParent() const
+{
+    // A box or file dialog opened from a modal dialog belongs to it: parented to the main
+    // window, it would bring the main window up over the dialog it came from.
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return m_parent;
+}
+
 void QtPrompter::message(MessageKind kind, const QString &text)
 {
-    QMessageBox box(iconFor(kind), title(), text, QMessageBox::Ok, m_parent);
+    QMessageBox box(iconFor(kind), title(), text, QMessageBox::Ok, dialogParent());
     keepTitleWhole(box);
     box.exec();
 }
 
 bool QtPrompter::ask(const QString &text)
 {
-    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No, dialogParent());
     keepTitleWhole(box);
     return box.exec() == QMessageBox::Yes;
 }
 
 QString QtPrompter::openFileName(const QString &dialogTitle, const QString &filter, const QString &folder)
 {
-    return QFileDialog::getOpenFileName(m_parent, dialogTitle, folder, qtFileFilter(filter));
+    return QFileDialog::getOpenFileName(dialogParent(), dialogTitle, folder, qtFileFilter(filter));
 }
 
 QString QtPrompter::saveFileName(const QString &dialogTitle, const QString &filter, const QString &folder)
 {
-    return QFileDialog::getSaveFileName(m_parent, dialogTitle, folder, qtFileFilter(filter));
+    return QFileDialog::getSaveFileName(dialogParent(), dialogTitle, folder, qtFileFilter(filter));
 }
 
 } // namespace kemrul

@@ -11,11 +11,14 @@ namespace kemrul {
 QString qtFileFilter(const QString &filter);
 
 // The real prompter: Qt message boxes with a single OK button and Qt file dialogs, titled with
-// the application title and parented to the main window once it exists.
+// the application title and parented to the modal dialog in front, or to the main window.
 class QtPrompter : public Prompter
 {
 public:
     void setParentWindow(QWidget *w) { m_parent = w; }
+    // The window a box or file dialog opened now belongs to: the modal dialog in front, else
+    // the main window.
+    QWidget *dialogParent() const;
 
     void message(MessageKind kind, const QString &text) override;
     bool ask(const QString &text) override;

@@ -1,5 +1,6 @@
 #include "driver/ui/DriverDialog.h"
 
+#include "base/ActivityLog.h"
 #include "base/AppPaths.h"
 #include "base/Conversions.h"
 #include "base/Prompter.h"
@@ -293,21 +294,40 @@ void DriverDialog::runTransfer(const std::function<void()> &transfer)
     keepRecordAsItStands();
 }
 
+void DriverDialog::tellOutcome(const QString &what, bool done)
+{
+    const QString axis = QStringLiteral(" (osa %1)").arg(QLatin1Char(DriverAxisLetters[m_axis]));
+    QString text;
+    if (!m_host.portOpen())
+        text = what + QStringLiteral(": port není otevřen, nic neodesláno") + axis;
+    else
+        text = what + (done ? QStringLiteral(": hotovo") : QStringLiteral(": SELHALO, jednotka nepotvrdila každý příkaz")) + axis;
+    if (auto *line = control<QLabel>(QStringLiteral("LbTransferOutcome"))) {
+        line->setText(text);
+        line->setStyleSheet(done ? QString() : QStringLiteral("QLabel { color: #c00000; }"));
+    }
+    WriteActivityLog(QStringLiteral("[DRIVER] ") + text);
+}
+
 void DriverDialog::SitBtnSaveToDrvClick()
 {
-    runTransfer([this] { WriteDriverRegister(m_host, m_axis, m_register); });
+    runTransfer([this] {
+        const QString what = QStringLiteral("Zápis registru 0x%1 do driveru").arg(QLatin1String(driverRegisterRow(m_register).codeText));
+        tellOutcome(what, WriteDriverRegister(m_host, m_axis, m_register));
+    });
 }
 
 void DriverDialog::BitBtnSaveQDXClick()
 {
-    runTransfer([this] { SaveDriverConfigToUnit(m_host, m_axis); });
+    runTransfer([this] { tellOutcome(QStringLiteral("Uložení do QDX"), SaveDriverConfigToUnit(m_host, m_axis)); });
 }
 
 void DriverDialog::BitBtnLoadFromQdxClick()
 {
     runTransfer([this] {
-        ReloadDriverAxis(m_host, m_axis);
+        const bool answered = ReloadDriverAxis(m_host, m_axis);
         ShowMotorName(m_host, m_axis);
+        tellOutcome(QStringLiteral("Načtení z QDX"), answered);
     });
 }
 
@@ -315,7 +335,7 @@ void DriverDialog::BtnClearGstatClick()
 {
     runTransfer([this] {
         ScopedMark busy(driverMarks().busy);
-        ClearDriverStatusFlags(m_host, m_axis);
+        tellOutcome(QStringLiteral("Smazání GSTAT"), ClearDriverStatusFlags(m_host, m_axis));
     });
 }
 

@@ -116,6 +116,8 @@ private:
     void startNextTerminalLine();
     void finishTerminalLine();
     void pageChanged(int index);
+    // The transfer's outcome in the dialog's status line and one activity-log line.
+    void tellOutcome(const QString &what, bool done);
     void keepRecordAsItStands();
 
     void scheduleLinkStep();

@@ -37,6 +37,16 @@ const SideButton SideButtons[] = {
     {"BitBtnLoadFromQdx", "Načíst z QDX", &DriverDialog::BitBtnLoadFromQdxClick},
 };
 
+// Read-only edits on the window's own background, so nobody tries to type into them; the text
+// can still be selected and copied.
+void looksReadOnly(QLineEdit *edit)
+{
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    edit->setPalette(palette);
+    edit->setFocusPolicy(Qt::ClickFocus);
+}
+
 } // namespace
 
 QWidget *DriverDialog::buildRegisterPage(DriverRegister reg)
@@ -59,10 +69,12 @@ QWidget *DriverDialog::buildRegisterPage(DriverRegister reg)
     auto *hex = new QLineEdit(group);
     hex->setObjectName(registerControl("EditRegHex", regRow));
     hex->setReadOnly(true);
+    looksReadOnly(hex);
     hex->setFixedWidth(90);
     auto *bin = new QLineEdit(group);
     bin->setObjectName(registerControl("EditRegBin", regRow));
     bin->setReadOnly(true);
+    looksReadOnly(bin);
     bin->setMinimumWidth(280);
     texts->addWidget(code);
     texts->addWidget(hex);
@@ -208,6 +220,11 @@ QWidget *DriverDialog::buildSidePanel()
         connect(button, &QPushButton::clicked, this, b.click);
         layout->addWidget(button);
     }
+    auto *outcome = new QLabel(panel);
+    outcome->setObjectName(QStringLiteral("LbTransferOutcome"));
+    outcome->setWordWrap(true);
+    outcome->setMaximumWidth(160);
+    layout->addWidget(outcome);
     layout->addStretch(1);
     auto *ok = new QPushButton(QStringLiteral("OK"), panel);
     ok->setObjectName(QStringLiteral("BitBtnOK"));

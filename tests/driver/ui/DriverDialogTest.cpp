@@ -3,6 +3,7 @@
 #include "driver/DriverControls.h"
 #include "driver/DriverDefinition.h"
 #include "driver/ui/TerminalMemo.h"
+#include "base/ui/QtPrompter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,6 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <functional>
 
@@ -385,4 +387,85 @@ TEST_F(DriverDialogTest, DefinitionFilesAreSavedAndLoadedThroughTheFileDialogs)
     EXPECT_EQ(textOf("EditRegHex10"), "00001100");
     EXPECT_EQ(host.motorNames.value(3), "motor1");
     EXPECT_FALSE(driverMarks().loading);
+}
+
+// A file dialog opened from the driver dialog belongs to it, so the main window stays behind.
+TEST_F(DriverDialogTest, FileDialogsBelongToTheDriverDialog)
+{
+    QWidget mainWindow;
+    mainWindow.show();
+    QtPrompter real;
+    real.setParentWindow(&mainWindow);
+    ScopedPrompter scoped(real);
+    dialog->setModal(true);
+    showFor(0);
+    for (const char *button : {"BitBtnLoadFromFile", "BitBtnSaveFile"}) {
+        SCOPED_TRACE(button);
+        type("EditCfgId", "3"); // no question before the save dialog
+        QWidget *parentSeen = nullptr;
+        QTimer::singleShot(0, dialog.get(), [&] {
+            if (auto *fileDialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                parentSeen = fileDialog->parentWidget();
+                fileDialog->reject();
+            }
+        });
+        dialog->control<QPushButton>(QLatin1String(button))->click();
+        EXPECT_EQ(parentSeen, dialog.get());
+    }
+}
+
+TEST_F(DriverDialogTest, RegisterTextsLookReadOnly)
+{
+    showFor(0);
+    for (const DriverRegisterRow &reg : driverRegisterRows()) {
+        for (const char *stem : {"EditRegHex", "EditRegBin"}) {
+            auto *edit = dialog->control<QLineEdit>(QLatin1String(stem) + QLatin1String(reg.codeText));
+            ASSERT_NE(edit, nullptr);
+            EXPECT_TRUE(edit->isReadOnly());
+            EXPECT_EQ(edit->palette().color(QPalette::Base), edit->palette().color(QPalette::Window)) << edit->objectName().toStdString();
+            EXPECT_NE(edit->palette().color(QPalette::Base), dialog->EditCfgId->palette().color(QPalette::Base));
+        }
+    }
+}
+
+// Each transfer says in the dialog whether it was done, and leaves one line in the log.
+TEST_F(DriverDialogTest, TransfersTellTheirOutcomeInTheDialogAndTheLog)
+{
+    auto unit = startUnit();
+    host.storeTimeoutMs = 300;
+    showFor(1);
+    dialog->TimStatusRead->stop();
+    auto *outcome = dialog->control<QLabel>("LbTransferOutcome");
+    ASSERT_NE(outcome, nullptr);
+    const auto logged = [&] {
+        QStringList lines;
+        for (const QString &line : env.logLines())
+            if (line.contains("[DRIVER]"))
+                lines << line;
+        return lines;
+    };
+
+    dialog->control<QPushButton>("BitBtnSaveQDX")->click();
+    EXPECT_EQ(outcome->text(), "Uložení do QDX: hotovo (osa Y)");
+    choosePage("0x10 (IHOLD IRUN)");
+    dialog->control<QPushButton>("SitBtnSaveToDrv")->click();
+    EXPECT_EQ(outcome->text(), "Zápis registru 0x10 do driveru: hotovo (osa Y)");
+
+    sim::UnitFaults faults;
+    faults.silentCommands = {"MYEW6C*", "MYIW*"};
+    unit->host().setFaults(faults);
+    dialog->control<QPushButton>("BitBtnSaveQDX")->click();
+    EXPECT_EQ(outcome->text(), "Uložení do QDX: SELHALO, jednotka nepotvrdila každý příkaz (osa Y)");
+    dialog->control<QPushButton>("SitBtnSaveToDrv")->click();
+    EXPECT_EQ(outcome->text(), "Zápis registru 0x10 do driveru: SELHALO, jednotka nepotvrdila každý příkaz (osa Y)");
+    EXPECT_FALSE(env.prompter.messages.empty()); // the unconfirmed commands were told too
+
+    host.open = false;
+    dialog->control<QPushButton>("BitBtnSaveQDX")->click();
+    EXPECT_EQ(outcome->text(), "Uložení do QDX: port není otevřen, nic neodesláno (osa Y)");
+
+    const QStringList lines = logged();
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[0].endsWith("[DRIVER] Uložení do QDX: hotovo (osa Y)")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[3].endsWith("[DRIVER] Zápis registru 0x10 do driveru: SELHALO, jednotka nepotvrdila každý příkaz (osa Y)"));
 }
