@@ -6,11 +6,14 @@
 #include "driver/DriverDefinition.h"
 #include "driver/DriverHost.h"
 #include "driver/DriverRegisters.h"
+#include "driver/DriverStatus.h"
 #include "driver/DriverTransfer.h"
 #include "link/Async.h"
 
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 
 namespace kemrul::ctl {
 
@@ -80,15 +83,74 @@ void applyTimeouts(const Invocation &call, DriverHost &host)
         host.exchangeTimeoutMs = call.options.timeoutMs;
 }
 
+// Upper bounds that keep a mistyped number from running for ever.
+constexpr quint64 MaxPolls = 100000000;
+constexpr quint64 MaxIntervalMs = 3600000;
+
+int runStatus(const Invocation &call, int axis)
+{
+    quint64 count = 1;
+    quint64 intervalMs = 100;
+    if (!decimal(call.parser.value(QStringLiteral("count")), 1, MaxPolls, count))
+        return usageError(call, QStringLiteral("--count: not a number of polls: '%1'").arg(call.parser.value(QStringLiteral("count"))));
+    if (!decimal(call.parser.value(QStringLiteral("interval")), 0, MaxIntervalMs, intervalMs))
+        return usageError(call, QStringLiteral("--interval: not a number of milliseconds: '%1'")
+                                    .arg(call.parser.value(QStringLiteral("interval"))));
+    const bool csv = call.parser.isSet(QStringLiteral("csv"));
+
+    RunState state;
+    if (!openSerialPort(call.options, state))
+        return NoReply;
+    const PortCloser closer;
+    CtlDriverHost host(&asyncLink());
+    applyTimeouts(call, host);
+    // Without the axis's settings there is no telling whether stallGuard is armed: the column
+    // stays empty rather than guessed.
+    if (csv)
+        printTo(stdout, DriverStatusCsvHeader() + QLatin1Char('\n'));
+    bool allValid = true;
+    QElapsedTimer clock;
+    clock.start();
+    for (quint64 n = 0; n < count; ++n) {
+        if (n > 0) {
+            const qint64 due = qint64(n * intervalMs);
+            if (clock.elapsed() < due)
+                QThread::msleep(quint64(due - clock.elapsed()));
+        }
+        const qint64 started = clock.elapsed();
+        DriverStatusPoll poll = PollDriverStatusOnce(host, axis, driverConfig(axis));
+        poll.stallGuardArmed.reset();
+        poll.timeMs = started;
+        printTo(stdout, (csv ? DriverStatusCsvLine(poll) : DriverStatusLine(poll)) + QLatin1Char('\n'));
+        if (!poll.silentCodes.empty())
+            printTo(stderr, QStringLiteral("kemrulctl: no reply from the driver of axis %1 to IR %2\n")
+                                .arg(QLatin1Char(DriverAxisLetters[axis]))
+                                .arg(QStringList(poll.silentCodes.begin(), poll.silentCodes.end()).join(QLatin1Char(' '))));
+        if (!poll.allOnesCodes.empty())
+            printTo(stderr, QStringLiteral("kemrulctl: no valid status from axis %1: IR %2 answered FFFFFFFF (a link fault)\n")
+                                .arg(QLatin1Char(DriverAxisLetters[axis]))
+                                .arg(QStringList(poll.allOnesCodes.begin(), poll.allOnesCodes.end()).join(QLatin1Char(' '))));
+        allValid = allValid && poll.valid();
+    }
+    return allValid ? Answered : NoReply;
+}
+
 } // namespace
 
 int runDriver(const Invocation &call)
 {
     const QString verb = call.args.value(0);
+    if (verb == QLatin1String("status") && call.args.size() == 2) {
+        const int axis = axisOf(call.args[1]);
+        if (axis < 0)
+            return usageError(call, QStringLiteral("not an axis: '%1' (X, Y, Z or A)").arg(call.args[1]));
+        return runStatus(call, axis);
+    }
     const bool read = verb == QLatin1String("read") && call.args.size() == 2;
     const bool store = verb == QLatin1String("store") && call.args.size() == 3;
     if (!read && !store)
-        return usageError(call, QStringLiteral("expected: driver read AXIS, or driver store AXIS FILE.motdef [--to-driver]"));
+        return usageError(call, QStringLiteral("expected: driver read AXIS, driver store AXIS FILE.motdef [--to-driver], "
+                                               "or driver status AXIS [--count N] [--interval MS] [--csv]"));
     const int axis = axisOf(call.args[1]);
     if (axis < 0)
         return usageError(call, QStringLiteral("not an axis: '%1' (X, Y, Z or A)").arg(call.args[1]));

@@ -32,11 +32,15 @@ const Command kCommands[] = {
      "COM1..COM8 at every speed and address. Each attempt goes to stderr, the unit found to stdout. Exit 0 when "
      "a unit answered, 1 when none did. Takes --timeout; the port, speed and prefix are the search's own.",
      runSearch},
-    {"driver", "driver read AXIS | driver store AXIS FILE.motdef [--to-driver]",
+    {"driver", "driver read AXIS | driver store AXIS FILE.motdef [--to-driver] | driver status AXIS [--count N] "
+               "[--interval MS] [--csv]",
      "Integrated drivers (DU76), axis X, Y, Z or A. read: loads the axis's registers from the unit's memory and "
      "prints each as CODE NAME HEX with its fields Name=value. store: reads a definition file and stores the axis "
      "in the unit (CfgId and ten registers), with --to-driver also writes the ten registers into the driver; each "
-     "exchange is printed. Driver commands always go to address 0 (\"!0M\"); --timeout sets every reply's time.",
+     "exchange is printed. status: polls the driver's status registers as the driver dialog does, --count times "
+     "(default 1) every --interval ms (default 100), and prints each poll decoded on one line, or as CSV with a "
+     "header under --csv; exit 1 when a register did not answer or answered FFFFFFFF (no valid status). Driver "
+     "commands always go to address 0 (\"!0M\"); --timeout sets every reply's time.",
      runDriver},
     {"backup", "backup FILE",
      "Identifies the unit, reads its settings and writes them into the settings file FILE (*.kset).", runBackup},
@@ -93,7 +97,14 @@ int main(int argc, char **argv)
     const QCommandLineOption toDriverOption(QStringLiteral("to-driver"),
                                             QStringLiteral("driver store: also write the registers into the driver."));
     const QCommandLineOption verifyOption(QStringLiteral("verify"), QStringLiteral("restore: read the unit back and compare."));
-    parser.addOptions({portOption, baudOption, prefixOption, timeoutOption, toDriverOption, verifyOption});
+    const QCommandLineOption countOption(QStringLiteral("count"), QStringLiteral("driver status: number of polls."),
+                                         QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption intervalOption(QStringLiteral("interval"),
+                                            QStringLiteral("driver status: time from one poll's start to the next."),
+                                            QStringLiteral("MS"), QStringLiteral("100"));
+    const QCommandLineOption csvOption(QStringLiteral("csv"), QStringLiteral("driver status: CSV with a header line."));
+    parser.addOptions({portOption, baudOption, prefixOption, timeoutOption, toDriverOption, verifyOption, countOption,
+                       intervalOption, csvOption});
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("COMMAND"), QStringLiteral("One of the commands above."));

@@ -121,3 +121,63 @@ TEST_F(KemrulctlDriver, UsageErrorsExitTwo)
     }
     EXPECT_TRUE(unit->receivedLines().isEmpty());
 }
+
+// driver status polls the dialog's registers in the dialog's order and prints each poll decoded.
+TEST_F(KemrulctlDriver, StatusPrintsEachPollDecodedAndSaysWhenTheUnitDoesNotAnswer)
+{
+    kemrul::test::SimUnit unit("DU76");
+    unit->withUnit([](kemrul::sim::UnitSim &u) {
+        u.setDriverRegister(0, 0x6F, 0x811A0258);
+        u.setDriverRegister(0, 0x12, 0x3E8);
+        u.setDriverRegister(0, 0x71, 0x01FB0034);
+        return 0;
+    });
+    const CtlRun csv = driverCommand(unit, {"status", "x", "--count", "3", "--interval", "20", "--csv"});
+    EXPECT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+    ASSERT_EQ(csv.out.size(), 4);
+    EXPECT_TRUE(csv.out[0].startsWith("time_ms,axis,stst,"));
+    const QStringList header = csv.out[0].split(',');
+    for (int i = 1; i < 4; ++i) {
+        const QStringList row = csv.out[i].split(',');
+        ASSERT_EQ(row.size(), header.size());
+        EXPECT_EQ(row[header.indexOf("axis")], "X");
+        EXPECT_EQ(row[header.indexOf("sg_result")], "600");
+        EXPECT_EQ(row[header.indexOf("cs_actual")], "26");
+        EXPECT_EQ(row[header.indexOf("tstep")], "1000");
+        EXPECT_EQ(row[header.indexOf("pwm_scale_auto")], "-5");
+        EXPECT_EQ(row[header.indexOf("valid")], "1");
+    }
+    EXPECT_GE(csv.out[3].section(',', 0, 0).toInt(), 40); // the interval is kept
+    QList<QByteArray> expected;
+    for (const char *code : {"6F", "12", "01", "35", "71", "72"})
+        expected << "!0MXIR" + QByteArray(code) << "!0MXIR" + QByteArray(code);
+    EXPECT_EQ(unit->receivedLines().mid(0, 12), expected);
+
+    const CtlRun line = driverCommand(unit, {"status", "X"});
+    EXPECT_EQ(line.exitCode, 0);
+    ASSERT_EQ(line.out.size(), 1);
+    EXPECT_TRUE(line.out[0].startsWith("X stst=1 olb=0 ")) << line.out[0].toStdString();
+    EXPECT_TRUE(line.out[0].contains(" sg_result=600 cs_actual=26 tstep=1000 "));
+
+    // All ones is no valid status; silence is no answer: both exit 1 with an error line.
+    kemrul::sim::UnitFaults faults;
+    faults.fixedReplies = {{"MXIR6F", "0,FFFFFFFF"}};
+    unit->setFaults(faults);
+    const CtlRun invalid = driverCommand(unit, {"status", "X", "--csv"});
+    EXPECT_EQ(invalid.exitCode, 1);
+    ASSERT_EQ(invalid.out.size(), 2);
+    const QStringList row = invalid.out[1].split(',');
+    EXPECT_EQ(row[header.indexOf("stst")], "");
+    EXPECT_EQ(row[header.indexOf("valid")], "0");
+    EXPECT_TRUE(invalid.err.contains("no valid status")) << invalid.err.toStdString();
+
+    faults.fixedReplies.clear();
+    faults.silentCommands = {"MXIR*"};
+    unit->setFaults(faults);
+    const CtlRun silent = driverCommand(unit, {"status", "X"});
+    EXPECT_EQ(silent.exitCode, 1);
+    EXPECT_TRUE(silent.err.contains("no reply")) << silent.err.toStdString();
+
+    EXPECT_EQ(driverCommand(unit, {"status", "Q"}).exitCode, 2);
+    EXPECT_EQ(driverCommand(unit, {"status", "X", "--count", "0"}).exitCode, 2);
+}
