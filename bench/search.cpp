@@ -1,6 +1,7 @@
 // A full unit search that finds nothing, as `kemrulctl search` runs it: over eight port names
-// none of which exists, and over eight of which two are silent pseudo-terminals. Prints wall
-// and processor time of the search process beside 448 reply time-outs.
+// none of which exists, over eight of which two are silent pseudo-terminals, and over eight
+// silent pseudo-terminals. Prints wall and processor time of the search process beside 56 reply
+// time-outs (all eight ports of one address and speed asked at once) and 448 (one at a time).
 #include "sim/PtyHost.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int ReplyTimeoutMs = 50;
 constexpr int Attempts = 448;
+constexpr int Steps = 56;
 constexpr int Runs = 3;
 
 struct Figures
@@ -71,8 +73,8 @@ void scenario(const char *name)
             std::fprintf(stderr, "%s: the search ended with %d, expected 1 (nothing found)\n", name, f.exitCode);
             std::exit(1);
         }
-        std::printf("%-34s %3d %10.1f %10.1f %8.2f %14d\n", name, run, f.wallMs, f.cpuMs, 100.0 * f.cpuMs / f.wallMs,
-                    Attempts * ReplyTimeoutMs);
+        std::printf("%-34s %3d %10.1f %10.1f %8.2f %14d %14d\n", name, run, f.wallMs, f.cpuMs, 100.0 * f.cpuMs / f.wallMs,
+                    Steps * ReplyTimeoutMs, Attempts * ReplyTimeoutMs);
     }
 }
 
@@ -88,7 +90,8 @@ int main(int argc, char **argv)
         qputenv(("KEMRUL_COM" + std::to_string(n)).c_str(), (home.path() + QStringLiteral("/none%1").arg(n)).toLocal8Bit());
 
     std::printf("unit search that finds nothing, reply time-out %d ms\n", ReplyTimeoutMs);
-    std::printf("%-34s %3s %10s %10s %8s %14s\n", "ports", "run", "wall ms", "CPU ms", "CPU %", "448 x time-out");
+    std::printf("%-34s %3s %10s %10s %8s %14s %14s\n", "ports", "run", "wall ms", "CPU ms", "CPU %", "56 x time-out",
+                "448 x time-out");
     scenario("8 missing");
 
     kemrul::sim::UnitConfig silent;
@@ -98,5 +101,12 @@ int main(int argc, char **argv)
     qputenv("KEMRUL_COM2", second.devicePath().toLocal8Bit());
     qputenv("KEMRUL_COM6", sixth.devicePath().toLocal8Bit());
     scenario("6 missing, 2 silent (COM2, COM6)");
+
+    std::vector<std::unique_ptr<kemrul::sim::PtyHost>> all;
+    for (int n = 1; n <= 8; ++n) {
+        all.push_back(std::make_unique<kemrul::sim::PtyHost>(silent));
+        qputenv(("KEMRUL_COM" + std::to_string(n)).c_str(), all.back()->devicePath().toLocal8Bit());
+    }
+    scenario("8 silent");
     return 0;
 }

@@ -43,6 +43,7 @@ struct RunState
     int BrakeDelayValue = 0;
 
     QString SelectedUsbDevice;                 // description of the FTDI device to open
+    int SelectedUsbIndex = -1;                 // its position in the device listing; -1: the first of that description
 };
 
 } // namespace kemrul

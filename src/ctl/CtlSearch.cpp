@@ -7,6 +7,7 @@
 #include "unit/Identification.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace kemrul::ctl {
 
@@ -30,10 +31,11 @@ public:
         m_portNumber = portNumber;
         m_speedNumber = speedNumber;
     }
-    void selectUsb(const QString &description, int speedNumber) override
+    void selectUsb(const QString &description, int index, int speedNumber) override
     {
         m_usb = true;
         m_state.SelectedUsbDevice = description;
+        m_state.SelectedUsbIndex = index;
         m_speedNumber = speedNumber;
     }
     bool openLink() override
@@ -45,7 +47,7 @@ public:
             m_state.PortOpen = true;
             return asyncLink().isOpen();
         }
-        m_state.PortOpen = Open_USB(m_state.SelectedUsbDevice, m_state.BaudRate);
+        m_state.PortOpen = Open_USB(m_state.SelectedUsbDevice, m_state.BaudRate, m_state.SelectedUsbIndex);
         if (m_state.PortOpen) {
             Reset_USB();
             Purge_USB();
@@ -61,6 +63,8 @@ public:
             else
                 AsyncClose();
         }
+        // A bridge that opened but failed its set-up is not counted open, yet still held.
+        usbLink().close();
         m_state.PortOpen = false;
     }
     void showAttempt(const SearchAttempt &a) override
@@ -74,6 +78,14 @@ public:
         m_engine.RunTransaction();
         return m_engine.ReplyList.value(0);
     }
+    QList<ProbeReply> probeSerialPorts(int speedNumber) override
+    {
+        if (!m_probe)
+            m_probe = std::make_unique<SerialProbe>(searchPortNames());
+        const std::uint32_t baud = SpeedChoices[static_cast<std::size_t>(speedNumber - 1)].baudRate;
+        return m_probe->probe(static_cast<std::int32_t>(baud), TransactionEngine::searchFrame(m_prefix), m_state.ReplyTimeoutMs);
+    }
+    void endProbes() override { m_probe.reset(); }
     void identifyUnit() override
     {
         Options options = m_options;
@@ -91,6 +103,7 @@ private:
     bool m_usb = false;
     int m_portNumber = 1;
     int m_speedNumber = 1;
+    std::unique_ptr<SerialProbe> m_probe;
 };
 
 } // namespace

@@ -100,6 +100,19 @@ bool SerialLink::open(const QString &portName, std::int32_t baudRate, char parit
     return true;
 }
 
+bool SerialLink::changeSpeed(std::int32_t baudRate)
+{
+    if (!isOpen())
+        return false;
+    m_readPos = 0;
+    m_writePos = 0;
+    const bool ok = m_port->setBaudRate(baudRate);
+    m_port->clear(QSerialPort::Input);
+    m_port->read(m_port->bytesAvailable());
+    m_port->clearError();
+    return ok;
+}
+
 void SerialLink::close()
 {
     if (m_port) {
@@ -185,17 +198,8 @@ bool SerialLink::readLine(std::uint32_t timeoutMs, QByteArray &reply)
     for (;;) {
         // What is already waiting is taken before the deadline is looked at, so a waiting CR
         // ends the read even when the time is up (and a time-out of 0 still reads once).
-        if (m_port->bytesAvailable() == 0)
-            m_port->waitForReadyRead(0);
-        char byte = 0;
-        while (m_port->getChar(&byte)) {
-            if (byte == '\r') {
-                m_port->clearError();
-                reply = takeRing();
-                return true;
-            }
-            store(byte);
-        }
+        if (takeLine(reply))
+            return true;
 
         if (Clock::now() >= deadline) {
             m_port->clearError();
@@ -213,6 +217,24 @@ bool SerialLink::readLine(std::uint32_t timeoutMs, QByteArray &reply)
         }
         m_port->clearError();
     }
+}
+
+bool SerialLink::takeLine(QByteArray &reply)
+{
+    if (!isOpen())
+        return false;
+    if (m_port->bytesAvailable() == 0)
+        m_port->waitForReadyRead(0);
+    char byte = 0;
+    while (m_port->getChar(&byte)) {
+        if (byte == '\r') {
+            m_port->clearError();
+            reply = takeRing();
+            return true;
+        }
+        store(byte);
+    }
+    return false;
 }
 
 SerialLink &asyncLink()

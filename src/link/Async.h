@@ -64,6 +64,9 @@ public:
     // An open port is closed first.
     bool open(const QString &portName, std::int32_t baudRate, char parity, double stopBits, std::uint8_t dataBits);
     void close();
+    // Another speed on the open port, with nothing left of what came before: as if it had just
+    // been opened at that speed. False when the port is not open or refuses the speed.
+    bool changeSpeed(std::int32_t baudRate);
 
     LinkKind kind() const override { return LinkKind::Serial; }
     bool isOpen() const override;
@@ -72,6 +75,8 @@ public:
     void write(const QByteArray &bytes) override;
     // One reply up to a CR. Bytes taken before a time-out stay in the ring and begin the next reply.
     bool readLine(std::uint32_t timeoutMs, QByteArray &reply) override;
+    // What readLine does with the bytes waiting now, without waiting for more.
+    bool takeLine(QByteArray &reply);
     bool deviceLost() const override { return m_lost; }
 
     QString devicePath() const { return m_devicePath; }

@@ -42,7 +42,7 @@ public:
     virtual bool gone() const = 0;
 };
 
-// Lists the attached devices and opens one by its description.
+// Lists the attached devices and opens one of them.
 class UsbBackend
 {
 public:
@@ -50,8 +50,11 @@ public:
     // Takes a fresh listing; descriptions by index refer to it.
     virtual int deviceCount(std::uint32_t &count) = 0;
     virtual int description(std::uint32_t index, QString &text) = 0;
-    // Opens the first attached device whose description equals `description`, whole.
-    virtual int open(const QString &description, std::unique_ptr<UsbDevice> &device) = 0;
+    // Opens the device at `index` of the last listing when it has `description`, whole: two
+    // bridges of one kind share their description, so only the position tells them apart.
+    // Without such an entry (index -1, or the listing has changed) the first attached device
+    // whose description equals `description`.
+    virtual int open(int index, const QString &description, std::unique_ptr<UsbDevice> &device) = 0;
 };
 
 } // namespace kemrul

@@ -183,6 +183,7 @@ int UsbFtdiBackend::deviceCount(std::uint32_t &count)
     count = 0;
     m_status.clear();
     m_descriptions.clear();
+    m_places.clear();
     FtdiListing listing;
     if (const int status = list(listing))
         return status;
@@ -190,6 +191,7 @@ int UsbFtdiBackend::deviceCount(std::uint32_t &count)
         QString text;
         m_status.push_back(statusForFtdi(FtdiCall::Strings, productString(listing.ctx.get(), dev, text)));
         m_descriptions.push_back(text);
+        m_places.push_back({libusb_get_bus_number(dev), libusb_get_device_address(dev)});
     }
     count = static_cast<std::uint32_t>(m_descriptions.size());
     return UsbStatus::Ok;
@@ -205,23 +207,30 @@ int UsbFtdiBackend::description(std::uint32_t index, QString &text)
     return UsbStatus::Ok;
 }
 
-int UsbFtdiBackend::open(const QString &description, std::unique_ptr<UsbDevice> &device)
+int UsbFtdiBackend::open(int index, const QString &description, std::unique_ptr<UsbDevice> &device)
 {
     device.reset();
+    const bool listed = index >= 0 && static_cast<std::size_t>(index) < m_descriptions.size()
+                        && m_status[static_cast<std::size_t>(index)] == UsbStatus::Ok
+                        && m_descriptions[static_cast<std::size_t>(index)] == description;
     FtdiListing listing;
     if (const int status = list(listing))
         return status;
     for (libusb_device *dev : listing.devices) {
+        if (listed) {
+            const Place &place = m_places[static_cast<std::size_t>(index)];
+            if (libusb_get_bus_number(dev) != place.bus || libusb_get_device_address(dev) != place.address)
+                continue;
+        }
         QString text;
         if (productString(listing.ctx.get(), dev, text) < 0 || text != description)
             continue;
-        Context ctx(ftdi_new());
-        if (!ctx)
-            return UsbStatus::InsufficientResources;
-        const int rc = ftdi_usb_open_dev(ctx.get(), dev);
+        // Opened through the listing's own context, which the device then keeps: freeing a
+        // context ends its libusb session, and a device opened in it would live on freed memory.
+        const int rc = ftdi_usb_open_dev(listing.ctx.get(), dev);
         if (rc < 0)
             return statusForFtdi(FtdiCall::Open, rc);
-        device = std::make_unique<FtdiDevice>(std::move(ctx));
+        device = std::make_unique<FtdiDevice>(std::move(listing.ctx));
         return UsbStatus::Ok;
     }
     return UsbStatus::DeviceNotFound;

@@ -72,14 +72,22 @@ public:
 
     int deviceCount(std::uint32_t &count) override;
     int description(std::uint32_t index, QString &text) override;
-    int open(const QString &description, std::unique_ptr<UsbDevice> &device) override;
+    int open(int index, const QString &description, std::unique_ptr<UsbDevice> &device) override;
 
 private:
     int list(FtdiListing &listing);
 
+    // Where a listed device sits: its bus and the address the bus gave it.
+    struct Place
+    {
+        int bus;
+        int address;
+    };
+
     std::function<bool(int, int)> m_heldElsewhere;
     std::vector<int> m_status; // per listed device: status of its description query
     std::vector<QString> m_descriptions;
+    std::vector<Place> m_places;
 };
 
 } // namespace kemrul

@@ -59,14 +59,16 @@ public:
         return m_ftdi.description(index - m_kernelCount, text);
     }
 
-    int open(const QString &description, std::unique_ptr<UsbDevice> &device) override
+    int open(int index, const QString &description, std::unique_ptr<UsbDevice> &device) override
     {
         if (qEnvironmentVariableIsSet(UsbStandInVariable))
-            return m_standIn.open(description, device);
-        const int status = m_kernel.open(description, device);
+            return m_standIn.open(m_standInListed ? index : -1, description, device);
+        const bool kernelListed = !m_standInListed && index >= 0 && static_cast<std::uint32_t>(index) < m_kernelCount;
+        const int status = m_kernel.open(kernelListed ? index : -1, description, device);
         if (status != UsbStatus::DeviceNotFound)
             return status;
-        return m_ftdi.open(description, device);
+        const int ftdiIndex = !m_standInListed && index >= 0 && !kernelListed ? index - static_cast<int>(m_kernelCount) : -1;
+        return m_ftdi.open(ftdiIndex, description, device);
     }
 
 private:
@@ -122,12 +124,12 @@ UsbLink::~UsbLink()
     close();
 }
 
-int UsbLink::open(const QString &description, std::uint32_t baudRate, const char *&step)
+int UsbLink::open(const QString &description, int index, std::uint32_t baudRate, const char *&step)
 {
     close();
     m_lost = false;
     step = "Open_USB";
-    if (const int status = usbBackend().open(description, m_device)) {
+    if (const int status = usbBackend().open(index, description, m_device)) {
         m_device.reset();
         return status;
     }
@@ -246,12 +248,12 @@ int GetFTDeviceDescription(std::uint32_t index, QString &description)
     return shown("GetFTDeviceDescription", status);
 }
 
-bool Open_USB(const QString &description, std::uint32_t baudRate)
+bool Open_USB(const QString &description, std::uint32_t baudRate, int index)
 {
     if (description.isEmpty())
         return false;
     const char *step = "Open_USB";
-    return shown(step, usbLink().open(description, baudRate, step)) == UsbStatus::Ok;
+    return shown(step, usbLink().open(description, index, baudRate, step)) == UsbStatus::Ok;
 }
 
 void Reset_USB()

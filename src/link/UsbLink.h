@@ -45,7 +45,8 @@ public:
 
     bool writeFrame(const QByteArray &bytes);
     // Opens without a word to the operator; the status says what failed and `step` at which step.
-    int open(const QString &description, std::uint32_t baudRate, const char *&step);
+    // `index`: the device's position in the last listing, -1 for the first of that description.
+    int open(const QString &description, int index, std::uint32_t baudRate, const char *&step);
     UsbDevice *device() const { return m_device.get(); }
     // The device was opened and went away since; the link then closed it.
     bool deviceGone() const { return m_lost; }
@@ -73,7 +74,9 @@ void setUsbBackend(UsbBackend *backend);
 int GetFTDeviceCount(std::uint32_t &count);
 // On failure `description` keeps what it held.
 int GetFTDeviceDescription(std::uint32_t index, QString &description);
-bool Open_USB(const QString &description, std::uint32_t baudRate);
+// `index`: the device's position in the last listing (twin bridges share a description); -1 opens
+// the first device of that description.
+bool Open_USB(const QString &description, std::uint32_t baudRate, int index = -1);
 void Reset_USB();
 void Purge_USB();
 void SetTimeouts_USB(std::uint32_t readMs, std::uint32_t writeMs);

@@ -48,9 +48,11 @@ int UsbNodeBackend::description(std::uint32_t index, QString &text)
     return UsbStatus::Ok;
 }
 
-int UsbNodeBackend::open(const QString &description, std::unique_ptr<UsbDevice> &device)
+int UsbNodeBackend::open(int index, const QString &description, std::unique_ptr<UsbDevice> &device)
 {
     device.reset();
+    if (index >= 0 && index < m_listed.size() && m_listed[index].description == description)
+        return UsbSerialDevice::open(m_listed[index].path, device);
     for (const UsbNode &node : nodes()) {
         if (node.description == description)
             return UsbSerialDevice::open(node.path, device);

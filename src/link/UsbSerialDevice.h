@@ -74,14 +74,14 @@ struct UsbNode
     QString path; // empty: nothing to open; opening it finds no device
 };
 
-// Backends whose devices are serial nodes: descriptions by index from the last listing, open by
-// description from a fresh one.
+// Backends whose devices are serial nodes: descriptions by index from the last listing; the open
+// takes the node listed at the index, or by description from a fresh listing.
 class UsbNodeBackend : public UsbBackend
 {
 public:
     int deviceCount(std::uint32_t &count) override;
     int description(std::uint32_t index, QString &text) override;
-    int open(const QString &description, std::unique_ptr<UsbDevice> &device) override;
+    int open(int index, const QString &description, std::unique_ptr<UsbDevice> &device) override;
 
 protected:
     virtual QList<UsbNode> nodes() = 0;

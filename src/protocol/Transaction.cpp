@@ -86,7 +86,7 @@ void TransactionEngine::RunTransaction()
             m_state.UnitIdentified = false;
             return;
         }
-        const QByteArray framed = (m_host.commandPrefix() + command + QLatin1Char('\r')).toLatin1();
+        const QByteArray framed = frame(m_host.commandPrefix(), command);
         QByteArray reply;
         if (link->kind() == LinkKind::Serial) {
             link->write(framed);

@@ -50,6 +50,14 @@ public:
     // How an elapsed time is shown: whole microseconds followed by "us" ("123456us").
     static QString elapsedCaption(qint64 elapsedUs) { return QString::number(elapsedUs) + QStringLiteral("us"); }
 
+    // One command as it goes over the serial link: prefix, command, CR.
+    static QByteArray frame(const QString &prefix, const QString &command)
+    {
+        return (prefix + command + QLatin1Char('\r')).toLatin1();
+    }
+    // The one frame of the "search" transaction, which several ports may be sent at once.
+    static QByteArray searchFrame(const QString &prefix) { return frame(prefix, fixedCommands(QStringLiteral("search")).value(0)); }
+
     // The fixed lists of the operation-word table; "read" and "write" come from the host.
     static QStringList fixedCommands(const QString &operation);
     // The words that have such a list, in table order.

@@ -1,5 +1,6 @@
 // kemrulctl search against the simulated unit in its own process.
 #include "support/CtlRun.h"
+#include "support/RawPty.h"
 #include "support/UnitProcess.h"
 
 #include <QProcessEnvironment>
@@ -56,6 +57,43 @@ TEST(KemrulctlSearch, FindsAUnitBehindAStandInBridgeBeforeAnySerialPort)
     ASSERT_EQ(err.size(), 7 + 3) << r.err.toStdString();
     EXPECT_EQ(err.first(), QStringLiteral("USB Vistan QDX 19200 !0"));
     EXPECT_EQ(err.last(), QStringLiteral("USB Vistan QDX 57600 !1"));
+}
+
+TEST(KemrulctlSearch, ATwinBridgeOfTheSameDescriptionIsSearchedToo)
+{
+    kemrul::test::RawPty silent;
+    ASSERT_TRUE(silent.ok());
+    UnitProcess unit({"--baud", "38400", "--address", "1"}, Model);
+    ASSERT_TRUE(unit.ready());
+    const CtlRun r = search({QStringLiteral("KEMRUL_USB_DEVICES=QDX104=") + silent.slavePath() + QStringLiteral(";QDX104=") + unit.link()});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringList{QStringLiteral("USB, Baud: 38400, Adresa:1 - DO114 V2")});
+    // Address 0 on both at every speed, then address 1: all seven on the silent one, two here.
+    EXPECT_EQ(lines(r.err).size(), 2 * 7 + 7 + 2) << r.err.toStdString();
+}
+
+TEST(KemrulctlSearch, OfTwoUnitsTheOnePortByPortWouldMeetFirstIsFound)
+{
+    // Port by port the search goes address, then speed, then port: the lower address wins over
+    // the lower speed, the lower speed over the lower port.
+    struct Unit { int port; const char *baud; const char *address; const char *model; };
+    const struct { Unit a; Unit b; const char *found; int attempts; } cases[] = {
+        {{5, "19200", "1", "KT84"}, {2, "115200", "0", "DA104"}, "COM2, Baud: 115200, Adresa:0 - DA104", 3 * 8 + 2},
+        {{6, "57600", "0", "KT84"}, {3, "57600", "0", "DA104"}, "COM3, Baud: 57600, Adresa:0 - DA104", 2 * 8 + 3},
+        {{1, "57600", "0", "KT84"}, {7, "19200", "0", "DA104"}, "COM7, Baud: 19200, Adresa:0 - DA104", 7},
+        {{4, "921000", "2", "KT84"}, {8, "921000", "3", "DA104"}, "COM4, Baud: 921600, Adresa:2 - KT84", 2 * 56 + 6 * 8 + 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.found);
+        UnitProcess a({"--baud", c.a.baud, "--address", c.a.address}, QLatin1String(c.a.model));
+        UnitProcess b({"--baud", c.b.baud, "--address", c.b.address}, QLatin1String(c.b.model));
+        ASSERT_TRUE(a.ready() && b.ready());
+        const CtlRun r = search({QStringLiteral("KEMRUL_COM%1=").arg(c.a.port) + a.link(),
+                                 QStringLiteral("KEMRUL_COM%1=").arg(c.b.port) + b.link()});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, QStringList{QLatin1String(c.found)});
+        EXPECT_EQ(lines(r.err).size(), c.attempts) << r.err.toStdString();
+    }
 }
 
 TEST(KemrulctlSearch, NothingOnMissingPortsIsToldAndExitsOne)

@@ -27,22 +27,27 @@ struct FakeSearchHost : UnitSearchHost
     QStringList events;
     QStringList results;
     int asked = 0;
+    int probed = 0; // ports probed that opened
     bool linkOpen = false;
+    int address = 0;
     SearchAttempt chosen;
 
     void selectSerial(int n, int k) override
     {
         chosen = {};
+        chosen.address = address;
         chosen.portNumber = n;
         chosen.port = QStringLiteral("COM%1").arg(n);
         chosen.speedNumber = k;
     }
-    void selectUsb(const QString &description, int k) override
+    void selectUsb(const QString &description, int index, int k) override
     {
         chosen = {};
+        chosen.address = address;
         chosen.usb = true;
         chosen.port = QStringLiteral("USB");
         chosen.usbDescription = description;
+        chosen.usbIndex = index;
         chosen.speedNumber = k;
     }
     bool openLink() override
@@ -62,7 +67,32 @@ struct FakeSearchHost : UnitSearchHost
         EXPECT_EQ(a.port, chosen.port);
         EXPECT_EQ(a.speedNumber, chosen.speedNumber);
     }
-    void setAddress(int address) override { chosen.address = address; }
+    void setAddress(int a) override { address = chosen.address = a; }
+    QList<ProbeReply> probeSerialPorts(int k) override
+    {
+        EXPECT_FALSE(linkOpen);
+        EXPECT_EQ(state.CurrentOperation, QStringLiteral("search"));
+        events << QStringLiteral("probe");
+        QList<ProbeReply> replies;
+        for (int n = 1; n <= 8; ++n) {
+            SearchAttempt a;
+            a.port = QStringLiteral("COM%1").arg(n);
+            a.portNumber = n;
+            a.speedNumber = k;
+            a.address = address;
+            ProbeReply r;
+            r.opened = opens(a);
+            if (r.opened) {
+                ++probed;
+                const QString text = answers(a);
+                r.answered = !text.isNull();
+                r.reply = text.toLatin1();
+            }
+            replies << r;
+        }
+        return replies;
+    }
+    void endProbes() override { events << QStringLiteral("end probes"); }
     QString askUnit() override
     {
         ++asked;
@@ -128,8 +158,10 @@ TEST_F(UnitSearch, NothingAnywhereTriesEveryPortSpeedAndAddressPortFastest)
         EXPECT_EQ(a.number, s.index + 1);
         EXPECT_EQ(a.total, 448);
     }
-    EXPECT_EQ(host.events.count(QStringLiteral("open")), 448);
-    EXPECT_EQ(host.events.count(QStringLiteral("close")), 448);
+    // Eight ports at a time: one probe per address and speed, and nothing opened singly.
+    EXPECT_EQ(host.events.count(QStringLiteral("probe")), 56);
+    EXPECT_EQ(host.probed, 448);
+    EXPECT_EQ(host.events.count(QStringLiteral("open")), 0);
     EXPECT_FALSE(host.linkOpen);
     EXPECT_EQ(prompts.texts(), QStringList{QString::fromUtf8("Žádná jednotka nebyla nalezena")});
     EXPECT_TRUE(state.CurrentOperation.isEmpty());
@@ -180,7 +212,42 @@ TEST_F(UnitSearch, PortsThatDoNotOpenCountButAreNotAsked)
     host.opens = [](const SearchAttempt &a) { return a.portNumber == 3; };
     EXPECT_EQ(SearchSerialPorts(state, host), SearchOutcome::NotFound);
     EXPECT_EQ(host.attempts.size(), 448);
-    EXPECT_EQ(host.asked, 56);
+    EXPECT_EQ(host.probed, 56);
+    EXPECT_EQ(host.asked, 0);
+}
+
+TEST_F(UnitSearch, OfSeveralAnswersTheOnePortByPortWouldMeetFirstWins)
+{
+    // Units: COM6 at 19200 address 1, COM5 and COM2 at 57600 address 0 (both answer in the same
+    // probe), COM1 at 921000 address 0. Port by port, COM2 at 57600 comes first.
+    host.answers = [](const SearchAttempt &a) {
+        const bool unit = (a.portNumber == 6 && a.speedNumber == 1 && a.address == 1)
+                          || ((a.portNumber == 5 || a.portNumber == 2) && a.speedNumber == 3 && a.address == 0)
+                          || (a.portNumber == 1 && a.speedNumber == 7 && a.address == 0);
+        return unit ? QStringLiteral("0,COM%1").arg(a.portNumber) : QString();
+    };
+    EXPECT_EQ(SearchSerialPorts(state, host), SearchOutcome::Found);
+    EXPECT_EQ(host.results, QStringList{QStringLiteral("COM2, Baud: 57600, Adresa:0 - COM2")});
+    EXPECT_EQ(host.attempts.size(), 2 * 8 + 2);
+    EXPECT_EQ(host.events.count(QStringLiteral("probe")), 3);
+    // Only the winner is opened singly, as the port setup opens it, and asked again.
+    EXPECT_EQ(host.events.mid(host.events.size() - 3), (QStringList{"open", "ask", "identify"}));
+    EXPECT_EQ(host.asked, 1);
+    EXPECT_TRUE(host.linkOpen);
+}
+
+TEST_F(UnitSearch, AProbeAnswerThatIsNotRepeatedGoesOnWithTheNextPort)
+{
+    // COM2 answered the probe but not when opened alone; COM4 answers both.
+    host.answers = [this](const SearchAttempt &a) {
+        if (a.portNumber == 2)
+            return host.events.last() == QLatin1String("probe") ? QStringLiteral("0,ONCE") : QString();
+        return a.portNumber == 4 ? QStringLiteral("0,KT84") : QString();
+    };
+    EXPECT_EQ(SearchSerialPorts(state, host), SearchOutcome::Found);
+    EXPECT_EQ(host.results, QStringList{QStringLiteral("COM4, Baud: 19200, Adresa:0 - KT84")});
+    EXPECT_EQ(host.attempts.size(), 4);
+    EXPECT_EQ(host.events, (QStringList{"probe", "end probes", "open", "ask", "close", "end probes", "open", "ask", "identify"}));
 }
 
 TEST_F(UnitSearch, AcceptedBridgesComeFirstAddressThenDeviceThenSpeed)
@@ -221,8 +288,29 @@ TEST_F(UnitSearch, ABridgeThatWillNotOpenIsTriedOnceButItsAttemptsCount)
     host.opens = [](const SearchAttempt &a) { return a.usbDescription != QLatin1String("Vistan A"); };
     EXPECT_EQ(SearchSerialPorts(state, host), SearchOutcome::NotFound);
     EXPECT_EQ(host.attempts.size(), 2 * 56 + 448);
-    EXPECT_EQ(host.events.count(QStringLiteral("open")), 1 + 56 + 448);
-    EXPECT_EQ(host.asked, 56 + 448);
+    EXPECT_EQ(host.events.count(QStringLiteral("open")), 1 + 56);
+    EXPECT_EQ(host.asked, 56);
+}
+
+TEST_F(UnitSearch, TwinBridgesOfOneDescriptionAreEachTriedAndRefusedApart)
+{
+    usb.descriptions = {QStringLiteral("QDX104"), QStringLiteral("FT232R USB UART"), QStringLiteral("QDX104"),
+                        QStringLiteral("QDX104")};
+    // The first twin will not open, the second is silent, the third answers at address 1.
+    host.opens = [](const SearchAttempt &a) { return a.usbIndex != 0; };
+    host.answers = [](const SearchAttempt &a) {
+        return a.usbIndex == 3 && a.address == 1 && a.speedNumber == 2 ? QStringLiteral("0,DA104") : QString();
+    };
+    EXPECT_EQ(SearchSerialPorts(state, host), SearchOutcome::Found);
+    ASSERT_EQ(host.attempts.size(), 3 * 7 + 2 * 7 + 2);
+    QList<int> tried;
+    for (const SearchAttempt &a : host.attempts) {
+        if (!tried.contains(a.usbIndex))
+            tried << a.usbIndex;
+    }
+    EXPECT_EQ(tried, (QList<int>{0, 2, 3}));
+    EXPECT_EQ(host.events.count(QStringLiteral("open")), 1 + 7 + 7 + 7 + 2);
+    EXPECT_EQ(host.results, QStringList{QStringLiteral("USB, Baud: 38400, Adresa:1 - DA104")});
 }
 
 TEST_F(UnitSearch, AFailingListingIsShownAndTheSerialSearchGoesOn)
@@ -237,11 +325,12 @@ TEST_F(UnitSearch, AFailingListingIsShownAndTheSerialSearchGoesOn)
 
 TEST_F(UnitSearch, StoppingEndsAfterTheCurrentAttemptWithoutAMessage)
 {
-    host.goOn = [](int done) { return done < 5; };
+    // Heard after each probe of eight ports.
+    host.goOn = [](int done) { return done < 20; };
     state.CurrentOperation = QStringLiteral("check");
     EXPECT_EQ(SearchSerialPorts(state, host), SearchOutcome::Stopped);
-    EXPECT_EQ(host.attempts.size(), 5);
-    EXPECT_EQ(host.events.last(), QStringLiteral("close"));
+    EXPECT_EQ(host.attempts.size(), 24);
+    EXPECT_EQ(host.events.count(QStringLiteral("probe")), 3);
     EXPECT_FALSE(host.linkOpen);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_TRUE(state.CurrentOperation.isEmpty());

@@ -72,7 +72,7 @@ TEST(UsbFtdiBackend, NoDeviceAttachedListsNone)
     EXPECT_NE(backend.description(0, text), UsbStatus::Ok);
     EXPECT_EQ(text, QStringLiteral("kept"));
     std::unique_ptr<UsbDevice> device;
-    EXPECT_NE(backend.open(QStringLiteral("Vistan"), device), UsbStatus::Ok);
+    EXPECT_NE(backend.open(-1, QStringLiteral("Vistan"), device), UsbStatus::Ok);
     EXPECT_EQ(device, nullptr);
 }
 
@@ -394,6 +394,33 @@ TEST_F(UsbLayer, AFrameThatCouldNotGoOutIsNeverSentLater)
     EXPECT_EQ(pty.receiveAll(100), QByteArray("!0Q\r\r"));
 }
 
+TEST_F(UsbLayer, TwinBridgesOfOneDescriptionOpenByTheirPlaceInTheListing)
+{
+    test::RawPty first;
+    test::RawPty second;
+    ASSERT_TRUE(first.ok() && second.ok());
+    ScopedEnv env(UsbStandInVariable, ("QDX104=" + first.slavePath() + ";QDX104=" + second.slavePath()).toUtf8());
+    std::uint32_t count = 0;
+    ASSERT_EQ(GetFTDeviceCount(count), UsbStatus::Ok);
+    ASSERT_EQ(count, 2u);
+
+    const struct { int index; test::RawPty *reached; test::RawPty *other; } cases[] = {
+        {1, &second, &first},
+        {0, &first, &second},
+        {-1, &first, &second}, // no place known: the first of that description
+        {5, &first, &second},  // a place the listing does not have: likewise
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(Open_USB(QStringLiteral("QDX104"), 115200, c.index)) << c.index;
+        SetTimeouts_USB(100, 100);
+        EXPECT_TRUE(Write_USB(QStringLiteral("!0?\r")));
+        EXPECT_EQ(c.reached->receiveAll(100), QByteArray("!0?\r")) << c.index;
+        EXPECT_TRUE(c.other->receiveAll(20).isEmpty()) << c.index;
+        Close_USB();
+    }
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.texts().join(';').toStdString();
+}
+
 // ---- the kernel's FTDI serial devices, from a sysfs fixture --------------------------------
 
 class SysfsFixture : public ::testing::Test
@@ -451,7 +478,7 @@ TEST_F(SysfsFixture, ListsFtdiTerminalsInNameOrderWithTheirProductStrings)
     EXPECT_EQ(count, 2u);
     // Listed, but its node is not there: not found, no crash.
     std::unique_ptr<UsbDevice> device;
-    EXPECT_EQ(backend.open(QStringLiteral("ONDRIX USB-232"), device), UsbStatus::DeviceNotFound);
+    EXPECT_EQ(backend.open(1, QStringLiteral("ONDRIX USB-232"), device), UsbStatus::DeviceNotFound);
 }
 
 TEST_F(SysfsFixture, NoSysfsListsNothing)

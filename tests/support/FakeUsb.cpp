@@ -98,13 +98,16 @@ int FakeUsbBackend::description(std::uint32_t index, QString &text)
     return UsbStatus::Ok;
 }
 
-int FakeUsbBackend::open(const QString &description, std::unique_ptr<UsbDevice> &device)
+int FakeUsbBackend::open(int index, const QString &description, std::unique_ptr<UsbDevice> &device)
 {
     if (const int st = m_script.failures.value(QStringLiteral("open"), UsbStatus::Ok))
         return st;
-    if (!m_script.descriptions.contains(description))
+    if (index < 0 || index >= m_script.descriptions.size() || m_script.descriptions[index] != description)
+        index = static_cast<int>(m_script.descriptions.indexOf(description));
+    if (index < 0)
         return UsbStatus::DeviceNotFound;
     m_script.opened << description;
+    m_script.openedIndexes << index;
     device = std::make_unique<FakeUsbDevice>(m_script);
     return UsbStatus::Ok;
 }

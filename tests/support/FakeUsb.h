@@ -24,6 +24,7 @@ struct FakeUsbScript
     QList<QByteArray> written;
     QList<std::uint32_t> readSizes;    // sizes asked of read()
     QStringList opened;                // descriptions opened
+    QList<int> openedIndexes;          // their positions in the listing
     QList<std::uint32_t> baudRates;
     QStringList calls;                 // every device call by name, in order
 };
@@ -34,7 +35,7 @@ public:
     explicit FakeUsbBackend(FakeUsbScript &script) : m_script(script) {}
     int deviceCount(std::uint32_t &count) override;
     int description(std::uint32_t index, QString &text) override;
-    int open(const QString &description, std::unique_ptr<UsbDevice> &device) override;
+    int open(int index, const QString &description, std::unique_ptr<UsbDevice> &device) override;
 
 private:
     FakeUsbScript &m_script;

@@ -85,6 +85,7 @@ ProgramWindows createProgramWindows(const QStringList &arguments)
         return term->engine().ReplyList.value(0);
     };
     exchanges.identifyUnit = [term] { term->IdentifyUnit(); };
+    exchanges.searchFrame = [term] { return TransactionEngine::searchFrame(term->commandPrefix()); };
     w.search = std::make_unique<UnitSearchDialog>(term->state(), *w.setup, std::move(exchanges), term);
     term->setSetupDialog(w.setup.get());
     term->setHelpWindow(w.help.get());

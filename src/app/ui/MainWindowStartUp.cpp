@@ -195,6 +195,12 @@ void MainWindow::readAtStartUp()
 
 void MainWindow::showLinkInTitle()
 {
+    // After a search that found nothing or was stopped, PortName is only the last port tried.
+    const bool open = m_state.PortOpen && (usbSelected() ? usbLink().isOpen() : asyncLink().isOpen());
+    if (!open) {
+        setWindowTitle(PortSetupDialog::NoPortTitle);
+        return;
+    }
     setWindowTitle(QStringLiteral("Kemrul config v2.3-") + m_state.PortName + QStringLiteral(" - ")
                    + QString::number(m_state.BaudRate));
 }

@@ -22,7 +22,6 @@ namespace {
 const QString SerialOpenTitle = QStringLiteral("Kemrul config v3.7 - port ");
 const QString UsbOpenTitle = QStringLiteral("Kemrul config v3.7 - port USB, řadič FTDI, D2XX - ");
 const QString UsbFailedTitle = QStringLiteral("Kemrul  config v3.7 - Žádný port"); // sic: two blanks
-const QString ClosedTitle = QStringLiteral("Kemrul config v3.7 - Žádný port");
 
 constexpr int ComPortCount = 8;
 constexpr int DevicePathWidth = 180;
@@ -43,6 +42,8 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &caption
 }
 
 } // namespace
+
+const QString PortSetupDialog::NoPortTitle = QStringLiteral("Kemrul config v3.7 - Žádný port");
 
 PortSetupDialog::PortSetupDialog(RunState &state, QWidget *mainWindow, std::function<void()> showHelp, QWidget *parent)
     : QDialog(parent), m_state(state), m_mainWindow(mainWindow), m_showHelp(std::move(showHelp))
@@ -240,7 +241,7 @@ void PortSetupDialog::BtnOpenClick()
     }
 
     // The USB layer has shown what failed; the groups stay disabled until BtnClose.
-    if (!Open_USB(m_state.SelectedUsbDevice, m_state.BaudRate)) {
+    if (!Open_USB(m_state.SelectedUsbDevice, m_state.BaudRate, m_state.SelectedUsbIndex)) {
         m_state.PortOpen = false;
         setMainTitle(UsbFailedTitle);
         return;
@@ -264,7 +265,7 @@ void PortSetupDialog::BtnCloseClick()
             AsyncClose();
     }
     m_state.PortOpen = false;
-    setMainTitle(ClosedTitle);
+    setMainTitle(NoPortTitle);
 }
 
 void PortSetupDialog::BtnHelpClick()
@@ -298,8 +299,10 @@ void PortSetupDialog::BtnFindClick()
 void PortSetupDialog::ListView1Click()
 {
     const QTreeWidgetItem *item = ListView1->currentItem();
-    if (item && item->isSelected())
+    if (item && item->isSelected()) {
         m_state.SelectedUsbDevice = item->text(1);
+        m_state.SelectedUsbIndex = ListView1->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item));
+    }
 }
 
 } // namespace kemrul

@@ -42,6 +42,9 @@ public:
 
     void setMainWindow(QWidget *mainWindow) { m_mainWindow = mainWindow; }
 
+    // The main window's title while no link is open.
+    static const QString NoPortTitle;
+
     QGroupBox *GrBoxBaud = nullptr;
     QGroupBox *GrBoxPort = nullptr;
     QGroupBox *GrBoxUSB = nullptr;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kemrul {
 
@@ -123,7 +124,11 @@ void UnitSearchDialog::reject()
         stopSearch();
         return;
     }
-    srchtim->stop();
+    // Closed before the search began: as good as stopped at once.
+    if (srchtim->isActive()) {
+        srchtim->stop();
+        m_outcome = SearchStopped(m_state, *this);
+    }
     QDialog::reject();
 }
 
@@ -141,24 +146,33 @@ void UnitSearchDialog::selectSerial(int portNumber, int speedNumber)
 {
     m_setup.selectPort(portNumber);
     m_setup.selectSpeed(speedNumber);
+    // Ports asked all at once are never opened here one by one: the values an open of this
+    // attempt would have set, so that a search that found nothing ends on the last one tried.
+    m_state.PortName = QStringLiteral("COM%1").arg(portNumber);
+    m_state.BaudRate = m_setup.selectedBaudRate();
 }
 
-void UnitSearchDialog::selectUsb(const QString &description, int speedNumber)
+void UnitSearchDialog::selectUsb(const QString &description, int index, int speedNumber)
 {
     m_setup.selectUsb();
     m_state.SelectedUsbDevice = description;
+    m_state.SelectedUsbIndex = index;
     m_setup.selectSpeed(speedNumber);
 }
 
 bool UnitSearchDialog::openLink()
 {
     m_setup.BtnOpenClick();
-    return m_setup.usbSelected() ? usbLink().isOpen() : asyncLink().isOpen();
+    // A bridge that opened but failed a set-up step is no open link: the port setup says so.
+    return m_setup.usbSelected() ? m_state.PortOpen && usbLink().isOpen() : asyncLink().isOpen();
 }
 
 void UnitSearchDialog::closeLink()
 {
     m_setup.BtnCloseClick();
+    // The port setup's close leaves a bridge whose set-up failed to the next open; the search
+    // lets it go now, so that no other program finds it held.
+    usbLink().close();
 }
 
 void UnitSearchDialog::showAttempt(const SearchAttempt &attempt)
@@ -179,6 +193,22 @@ void UnitSearchDialog::setAddress(int address)
 QString UnitSearchDialog::askUnit()
 {
     return m_exchanges.askUnit ? m_exchanges.askUnit() : QString();
+}
+
+QList<ProbeReply> UnitSearchDialog::probeSerialPorts(int speedNumber)
+{
+    if (!m_probe)
+        m_probe = std::make_unique<SerialProbe>(searchPortNames());
+    const std::uint32_t baud = SpeedChoices[static_cast<std::size_t>(speedNumber - 1)].baudRate;
+    // As an open from the port setup would have it.
+    const std::uint32_t timeoutMs = std::max(m_state.ReplyTimeoutMs, MinimumReplyTimeoutMs);
+    const QByteArray frame = m_exchanges.searchFrame ? m_exchanges.searchFrame() : QByteArray();
+    return m_probe->probe(static_cast<std::int32_t>(baud), frame, timeoutMs);
+}
+
+void UnitSearchDialog::endProbes()
+{
+    m_probe.reset();
 }
 
 void UnitSearchDialog::identifyUnit()

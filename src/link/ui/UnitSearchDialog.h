@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPlainTextEdit;
@@ -23,6 +24,8 @@ struct SearchExchanges
     std::function<void(const QString &prefix)> setPrefix;
     std::function<QString()> askUnit;
     std::function<void()> identifyUnit;
+    // The "search" transaction's frame with the prefix set last, for asking several ports at once.
+    std::function<QByteArray()> searchFrame;
 };
 
 // The unit search window. Shown modally; it starts searching 10 ms later and closes when a
@@ -61,12 +64,14 @@ private:
 
     // UnitSearchHost
     void selectSerial(int portNumber, int speedNumber) override;
-    void selectUsb(const QString &description, int speedNumber) override;
+    void selectUsb(const QString &description, int index, int speedNumber) override;
     bool openLink() override;
     void closeLink() override;
     void showAttempt(const SearchAttempt &attempt) override;
     void setAddress(int address) override;
     QString askUnit() override;
+    QList<ProbeReply> probeSerialPorts(int speedNumber) override;
+    void endProbes() override;
     void identifyUnit() override;
     void addResult(const QString &line) override;
     bool keepGoing() override;
@@ -77,6 +82,7 @@ private:
     bool m_searching = false;
     bool m_stopAsked = false;
     SearchOutcome m_outcome = SearchOutcome::NotFound;
+    std::unique_ptr<SerialProbe> m_probe;
 };
 
 } // namespace kemrul

@@ -106,6 +106,7 @@ TEST_F(StartUpSearch, NothingFoundLeavesNoLinkOpenAndThePortDialogReadyToOpen)
     EXPECT_EQ(windows.search->LabBaud->text(), QStringLiteral("921600"));
     EXPECT_EQ(windows.search->lABaDRESS->text(), QStringLiteral("7"));
     EXPECT_EQ(env.lastPort(), QByteArray("PORT=COM1\r\nBAUD=115200\r\n")); // not rewritten
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Kemrul config v3.7 - Žádný port"));
 
     // A unit plugged in later is reached from the port dialog.
     test::SimUnit unit("ZO64MPG", 2);
@@ -155,7 +156,8 @@ TEST_F(StartUpSearch, StoppingOrClosingEndsTheSearchAfterTheAttemptUnderWay)
         EXPECT_TRUE(w.state().CurrentOperation.isEmpty());
         EXPECT_FALSE(w.state().UnitIdentified);
         EXPECT_EQ(env.logLines().last(), QString::fromUtf8("Hledání jednotky přerušeno"));
-        EXPECT_EQ(w.windowTitle(), QStringLiteral("Kemrul config v2.3-%1 - %2").arg(w.state().PortName).arg(w.state().BaudRate));
+        // No port is open, whatever the last one tried was.
+        EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Kemrul config v3.7 - Žádný port"));
     }
 }
 
