@@ -277,7 +277,8 @@ TEST_F(MainWindowTest, StartUpWithoutAUnitShowsNotFoundAndLeavesLastPortAlone)
     MainWindow &w = window({}, UsualTimeoutMs);
     w.runStartUp();
 
-    EXPECT_EQ(w.windowTitle(), NoUnitStartTitle);
+    // Nothing answered and nothing is open: no port to name.
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Kemrul config v3.7 - Žádný port"));
     EXPECT_FALSE(w.state().UnitIdentified);
     EXPECT_EQ(w.EditVerKt->text(), QStringLiteral("Jednotka nenalezena"));
     EXPECT_EQ(w.EditKtID->text(), QStringLiteral("Nezjištěno"));
@@ -392,7 +393,7 @@ TEST_F(MainWindowTest, LastPortNamingUsbOpensNoSerialPort)
 
     EXPECT_TRUE(unit->receivedLines().isEmpty());
     EXPECT_FALSE(w.state().UnitIdentified);
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Kemrul config v2.3-USB - 115200"));
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Kemrul config v3.7 - Žádný port"));
 }
 
 // Every model, through the window's own identification over a real serial link.
