@@ -9,6 +9,7 @@
 #include "base/Prompter.h"
 #include "protocol/Transaction.h"
 #include "support/FakeLink.h"
+#include "support/StoredSettings.h"
 #include "unit/RegisterMap.h"
 #include "unit/SettingsFile.h"
 #include "unit/OptionGroups.h"
@@ -129,13 +130,13 @@ inline ControlSnapshot windowDefaults()
     c.checked[QStringLiteral("RadioPolarityInverze")] = false;
     c.itemIndex[QStringLiteral("StartNum")] = 0;
     c.itemIndex[QStringLiteral("CboxPWMfreq")] = 0;
-    for (int i = 0; i < storedParameterCount(); ++i) {
-        const StoredParameter &row = storedParameters()[i];
-        if (row.encoding == ParamEncoding::OutputPin || row.encoding == ParamEncoding::InputPin
-            || row.encoding == ParamEncoding::PolarisedPin || row.encoding == ParamEncoding::PolarisedAxisPin)
-            c.itemIndex[QString::fromLatin1(row.control)] = 0;
-        if (row.encoding == ParamEncoding::NumberText)
-            c.text[QString::fromLatin1(row.control)] = QStringLiteral("1");
+    for (const PinSetting &pin : kOutputPinSettings)
+        c.itemIndex[QString::fromLatin1(pin.combo)] = 0;
+    for (const PinSetting &pin : kInputPinSettings)
+        c.itemIndex[QString::fromLatin1(pin.combo)] = 0;
+    for (const StoredSetting &setting : kMpgSettings) {
+        if (setting.held == Held::Text)
+            c.text[QString::fromLatin1(setting.control)] = QStringLiteral("1");
     }
     // Texts that normalisation leaves as they are.
     for (const char *edit : {"LoLimitX", "LoLimitY", "LoLimitZ"})
@@ -177,16 +178,11 @@ inline UiSteps distinctiveSettings()
         s.push_back(UiStep::setCell("StrGridVstupy", row, 3, polarity.mid(row - 1, 1)));
     }
     int output = 0;
+    for (const PinSetting &pin : kOutputPinSettings)
+        s.push_back(UiStep::selectItem(pin.combo, output++ % 12 + 1));
     int input = 0;
-    for (int i = 0; i < storedParameterCount(); ++i) {
-        const StoredParameter &row = storedParameters()[i];
-        const QString combo = QString::fromLatin1(row.control ? row.control : "");
-        if (row.encoding == ParamEncoding::InputPin)
-            s.push_back(UiStep::selectItem(combo, input++ % 5 + 1));
-        else if (row.encoding == ParamEncoding::OutputPin || row.encoding == ParamEncoding::PolarisedPin
-                 || row.encoding == ParamEncoding::PolarisedAxisPin)
-            s.push_back(UiStep::selectItem(combo, output++ % 12 + 1));
-    }
+    for (const PinSetting &pin : kInputPinSettings)
+        s.push_back(UiStep::selectItem(pin.combo, input++ % 5 + 1));
     return s;
 }
 

@@ -9,6 +9,7 @@
 #include "link/Async.h"
 #include "support/SimUnit.h"
 #include "support/StartUp.h"
+#include "support/StoredSettings.h"
 #include "support/UiTestHelpers.h"
 #include "unit/RegisterMap.h"
 
@@ -31,60 +32,22 @@ namespace {
 const char *const kEveryModel[] = {"ZO64", "ZO64MPG", "ZI66", "RI74", "RI74MPG", "DU76", "KT84",
                                    "DI94", "DI94MPG", "DA104", "DO114", "ZA124", "KT134"};
 
-// One stored control as the window shows it, with the read-list entry that carries it.
+// Every control the model keeps in the unit, from the test's own list, with the read-list entry
+// that carries it.
 struct StoredValue
 {
     int entry;
     QString text; // "control=value"
 };
 
-// Every control the identified model keeps in the unit, in read-list order, from the register
-// map's own rows: a row added there is covered here without a change.
-std::vector<StoredValue> storedControls(const ControlSnapshot &c, const RunState &state)
+std::vector<StoredValue> storedControls(const char *model, const ControlSnapshot &c, const RunState &state)
 {
     std::vector<StoredValue> out;
-    const std::vector<const StoredParameter *> rows = ReadRows(state);
-    for (int entry = 0; entry < static_cast<int>(rows.size()); ++entry) {
-        const StoredParameter &row = *rows[static_cast<std::size_t>(entry)];
-        auto item = [&](const char *name) {
-            out.push_back({entry, QStringLiteral("%1=%2").arg(QLatin1String(name)).arg(c.item(QLatin1String(name)))});
-        };
-        auto checked = [&](const char *name) {
-            out.push_back({entry, QStringLiteral("%1=%2").arg(QLatin1String(name)).arg(c.isChecked(QLatin1String(name)))});
-        };
-        switch (row.encoding) {
-        case ParamEncoding::NumberText:
-        case ParamEncoding::BrakeDelay:
-            out.push_back({entry, QStringLiteral("%1=%2").arg(QLatin1String(row.control), c.textOf(QLatin1String(row.control)))});
-            break;
-        case ParamEncoding::InputBitsLow:
-        case ParamEncoding::InputBitsHigh: {
-            const int first = row.encoding == ParamEncoding::InputBitsLow ? 1 : 9;
-            const int last = row.encoding == ParamEncoding::InputBitsLow ? 8 : 10;
-            for (int r = first; r <= last; ++r)
-                out.push_back({entry, QStringLiteral("grid[%1][%2]=%3").arg(r).arg(row.column)
-                                          .arg(c.cell(QStringLiteral("StrGridVstupy"), r, row.column))});
-            break;
-        }
-        case ParamEncoding::Polarity:
-            if (PolarityFormatB(state)) {
-                for (const char *group : PolarityGroupsFormatB)
-                    item(group);
-            } else {
-                for (const char *group : DirGroupsFormatA)
-                    item(group);
-                checked("RadioPolarityNormal");
-                checked("RadioPolarityInverze");
-            }
-            break;
-        case ParamEncoding::Unused:
-        case ParamEncoding::PwmFreqHigh: // the same combo as the low byte
-            break;
-        default:
-            item(row.control);
-            if (row.partner)
-                item(row.partner);
-        }
+    const QStringList readList = BuildReadList(state);
+    for (const test::StoredSetting &s : test::storedSettingsOf(QLatin1String(model))) {
+        const auto entry = static_cast<int>(readList.indexOf(QLatin1String(s.readCommand)));
+        EXPECT_GE(entry, 0) << s.readCommand << " is not read";
+        out.push_back({entry, test::storedValue(c, s)});
     }
     return out;
 }
@@ -129,24 +92,14 @@ UiSteps unusualSettings()
         s.push_back(UiStep::setCell(QStringLiteral("StrGridVstupy"), row, 3, inverted.mid(row - 1, 1)));
     }
     int output = 0;
-    int input = 0;
-    for (int i = 0; i < storedParameterCount(); ++i) {
-        const StoredParameter &row = storedParameters()[i];
-        switch (row.encoding) {
-        case ParamEncoding::InputPin:
-            s.push_back(UiStep::selectItem(QLatin1String(row.control), (input++ + 3) % 5 + 1));
-            break;
-        case ParamEncoding::OutputPin:
-        case ParamEncoding::PolarisedPin:
-        case ParamEncoding::PolarisedAxisPin:
-            s.push_back(UiStep::selectItem(QLatin1String(row.control), 12 - output++ % 12));
-            if (row.partner)
-                s.push_back(UiStep::selectItem(QLatin1String(row.partner), 1));
-            break;
-        default:
-            break;
-        }
+    for (const test::PinSetting &pin : test::kOutputPinSettings) {
+        s.push_back(UiStep::selectItem(QLatin1String(pin.combo), 12 - output++ % 12));
+        if (pin.polarity)
+            s.push_back(UiStep::selectItem(QLatin1String(pin.polarity), 1));
     }
+    int input = 0;
+    for (const test::PinSetting &pin : test::kInputPinSettings)
+        s.push_back(UiStep::selectItem(QLatin1String(pin.combo), (input++ + 3) % 5 + 1));
     return s;
 }
 
@@ -205,14 +158,14 @@ TEST_F(ReadWriteWindowTest, EverySavedControlOfEveryModelComesBackAfterARestart)
             MainWindow &first = window();
             first.runStartUp();
             ASSERT_TRUE(first.state().UnitIdentified);
-            factory = storedControls(first.snapshot(), first.state());
+            factory = storedControls(model, first.snapshot(), first.state());
             ASSERT_FALSE(factory.empty());
 
             first.apply(unusualSettings());
             env.prompter.clear();
             first.BtnSend1->click();
             EXPECT_EQ(env.prompter.texts(), QStringList{QStringLiteral("Uložení proběhlo v pořádku")});
-            const std::vector<StoredValue> written = storedControls(first.snapshot(), first.state());
+            const std::vector<StoredValue> written = storedControls(model, first.snapshot(), first.state());
             saved = texts(written);
             // Only a value the unit did not hold already proves that it was stored.
             ASSERT_EQ(written.size(), factory.size());
@@ -228,7 +181,7 @@ TEST_F(ReadWriteWindowTest, EverySavedControlOfEveryModelComesBackAfterARestart)
         next.runStartUp();
         ASSERT_TRUE(next.state().UnitIdentified);
         EXPECT_TRUE(env.prompter.messages.empty()) << env.prompter.texts().join('|').toStdString();
-        EXPECT_EQ(texts(storedControls(next.snapshot(), next.state())), saved);
+        EXPECT_EQ(texts(storedControls(model, next.snapshot(), next.state())), saved);
     }
 }
 
@@ -263,21 +216,21 @@ TEST_F(ReadWriteWindowTest, AReadCutShortKeepsWhatDidNotArrive)
         MainWindow &w = window();
         w.runStartUp();
         ASSERT_TRUE(w.state().UnitIdentified);
-        const std::vector<StoredValue> before = storedControls(w.snapshot(), w.state());
+        const std::vector<StoredValue> before = storedControls(c.model, w.snapshot(), w.state());
 
         unit->withUnit([&](sim::UnitSim &u) { u.image() = unusual; });
         sim::UnitFaults faults;
         faults.silentAfterReplies = 2 + c.answered; // "Q" and "?" of the identification first
         unit->setFaults(faults);
         w.ReadSettingClick();
-        const std::vector<StoredValue> partial = storedControls(w.snapshot(), w.state());
+        const std::vector<StoredValue> partial = storedControls(c.model, w.snapshot(), w.state());
         const QStringList exchanges = readExchanges(env.logLines());
         const QStringList readList = BuildReadList(w.state());
 
         unit->setFaults({});
         w.ReadSettingClick();
         ASSERT_TRUE(w.state().UnitIdentified);
-        const std::vector<StoredValue> full = storedControls(w.snapshot(), w.state());
+        const std::vector<StoredValue> full = storedControls(c.model, w.snapshot(), w.state());
 
         ASSERT_EQ(exchanges.size(), c.answered);
         for (int i = 0; i < c.answered; ++i)
