@@ -148,7 +148,7 @@ TEST_F(Faults, WireFaultsDuringARead)
     {
         const char *name;
         sim::UnitFaults faults;
-        std::optional<QString> message; // nullopt: the content of the replies decides
+        QString message; // empty: nothing is told
         bool complete;
     };
     sim::UnitFaults underTimeout, overTimeout, split, crlf, garbage, overlong;
@@ -164,8 +164,12 @@ TEST_F(Faults, WireFaultsDuringARead)
         {"delay just over the time-out", overTimeout, ReadFailed, false},
         {"split replies", split, QString(), true},
         {"CR LF endings", crlf, QString(), true},
-        {"garbage before every reply", garbage, std::nullopt, false},
-        {"over-long replies", overlong, std::nullopt, false},
+        // The stray bytes reach the first byte read as a "$" number (the input table), which
+        // names them and abandons the read.
+        {"garbage before every reply", garbage,
+         QStringLiteral("'$") + QChar(0xA5) + QChar(0xFF) + QStringLiteral("' není platné celé číslo"), false},
+        // The padding follows the value: every value still reads as its first characters.
+        {"over-long replies", overlong, QString(), true},
     };
     test::SimUnit unit("ZO64MPG");
     start();
@@ -175,12 +179,8 @@ TEST_F(Faults, WireFaultsDuringARead)
         unit->clearReceivedLines();
         env.prompter.clear();
         bounded([&] { w().ReadSetting->click(); });
-        if (c.message) {
-            if (c.message->isEmpty())
-                EXPECT_TRUE(env.prompter.messages.empty()) << env.prompter.texts().join('|').toStdString();
-            else
-                EXPECT_TRUE(env.prompter.texts().contains(*c.message)) << env.prompter.texts().join('|').toStdString();
-        }
+        EXPECT_EQ(env.prompter.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message})
+            << env.prompter.texts().join('|').toStdString();
         const QList<QByteArray> lines = unit->receivedLines();
         if (c.complete) {
             EXPECT_GT(lines.size(), 10);

@@ -314,25 +314,40 @@ TEST(RegisterPath, UnitsWithoutMpgTouchNoMpgControl)
     EXPECT_TRUE(o.calls.isEmpty());
 }
 
-TEST(Decoder, RepliesOfAnyShapeNeverCrash)
+// Replies of any shape: a byte read as a "$" number (the input table of an MPG unit, register 05
+// in format B) refuses anything but hexadecimal digits, naming what it got; nothing else
+// throws, and a read cut short before those bytes decodes what came.
+TEST(Decoder, RepliesOfAnyShapeFailOnlyWhereAByteIsNoNumber)
 {
-    const QString shapes[] = {"", "0", "0,", "0,0", "0,FF", "0,ff", "***", "1,FF", "0,FFFF", "é,ř", QString(300, 'Z'),
-                              "0," + QString(300, 'F')};
+    struct Shape
+    {
+        QString reply;
+        bool hexByte; // characters 3 and 4 are hexadecimal digits
+    };
+    const Shape shapes[] = {
+        {"", false},     {"0", false},       {"0,", false},        {"0,0", true},  {"0,FF", true},
+        {"0,ff", true},  {"***", false},     {"1,FF", true},       {"0,FFFF", true}, {"é,ř", false},
+        {QString(300, 'Z'), false},          {"0," + QString(300, 'F'), true},
+    };
     for (const auto &model : kFakeModels) {
-        for (const QString &shape : shapes) {
-            RunState state = stateOf(model.name);
-            QStringList list = replies(state, {}, shape);
+        const RunState caps = stateOf(model.name);
+        const bool dollarBytes = caps.HasMpg || PolarityFormatB(caps);
+        for (const Shape &shape : shapes) {
+            SCOPED_TRACE(std::string(model.name) + " " + shape.reply.left(8).toStdString());
+            // An empty or "***" first reply ends the read before any byte is decoded.
+            const bool endsEarly = !model.pinAssignable && (shape.reply.isEmpty() || shape.reply == "***");
+            const bool refused = dollarBytes && !endsEarly && !shape.hexByte;
+            RunState state = caps;
+            const QStringList list = replies(state, {}, shape.reply);
             try {
                 DecodeRead(list, windowDefaults(), state);
-            } catch (const Error &) {
-                // "$" bytes refuse what is not hexadecimal; nothing else may throw.
+                EXPECT_FALSE(refused) << "accepted";
+            } catch (const Error &e) {
+                EXPECT_TRUE(refused) << e.text().toStdString();
+                EXPECT_EQ(e.text(), QStringLiteral("'$%1' není platné celé číslo").arg(shape.reply.mid(2, 2)));
             }
-            list = list.mid(0, 3); // a read cut short
-            try {
-                DecodeRead(list, windowDefaults(), state);
-            } catch (const Error &) {
-            }
+            RunState cut = caps;
+            EXPECT_NO_THROW(DecodeRead(list.mid(0, 3), windowDefaults(), cut));
         }
     }
-    SUCCEED();
 }
