@@ -195,33 +195,56 @@ TEST_F(MainWindowFilesTest, TheMotorPickerLoadsTheChosenDefinitionIntoItsAxis)
 {
     defFile("velky.motdef", "CfgId=21\r\nIRun=15\r\nMRes=2\r\n");
     window();
-    QString caption;
-    QTimer::singleShot(0, [&] {
-        auto *picker = qobject_cast<MotorPickerDialog *>(QApplication::activeModalWidget());
-        ASSERT_NE(picker, nullptr);
-        caption = picker->windowTitle();
-        picker->FlBoxMotorSel->setCurrentRow(0);
-        picker->SbtnOk->click();
-    });
-    press("SbtnCfgmotA");
-    EXPECT_EQ(caption, QStringLiteral("MotorSelDialog"));
-    EXPECT_EQ(driverConfig(3).CfgId, 21);
-    EXPECT_EQ(driverConfig(3).image(DriverRegister::CHOPCONF), 0x02000000u); // packed
-    EXPECT_EQ(label("LbMotorA"), QStringLiteral("velky"));
-    EXPECT_EQ(label("LbIrunA"), QStringLiteral("2.200 [A peak]"));
-    EXPECT_EQ(label("LbMresA"), QStringLiteral("1/64"));
-
-    // Cancel changes nothing.
-    driverConfigs() = {};
-    QTimer::singleShot(0, [&] {
-        auto *picker = qobject_cast<MotorPickerDialog *>(QApplication::activeModalWidget());
-        ASSERT_NE(picker, nullptr);
-        picker->FlBoxMotorSel->setCurrentRow(0);
-        picker->SbtnSaveDrvDef->click();
-    });
-    press("SbtnCfgmotX");
-    EXPECT_EQ(driverConfig(0), DriverAxisConfig{});
-    EXPECT_EQ(label("LbMotorX"), QStringLiteral("neznámý"));
+    // OK by its button or by Enter in the list loads; Cancel and Escape change nothing.
+    struct Case
+    {
+        const char *how;
+        bool loads;
+    };
+    const Case cases[] = {{"OK", true}, {"Enter", true}, {"Cancel", false}, {"Escape", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        driverConfigs() = {};
+        QString caption;
+        QTimer::singleShot(0, [&] {
+            auto *picker = qobject_cast<MotorPickerDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(picker, nullptr);
+            caption = picker->windowTitle();
+            picker->FlBoxMotorSel->setCurrentRow(0);
+            const QByteArray how = c.how;
+            if (how == "OK")
+                picker->SbtnOk->click();
+            else if (how == "Cancel")
+                picker->SbtnSaveDrvDef->click();
+            else
+                QTest::keyClick(picker->FlBoxMotorSel, how == "Enter" ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        // A key the picker ignored would leave it open and this test waiting for ever.
+        bool leftOpen = false;
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        QObject::connect(&stuck, &QTimer::timeout, [&leftOpen] {
+            if (auto *picker = qobject_cast<MotorPickerDialog *>(QApplication::activeModalWidget())) {
+                leftOpen = true;
+                picker->reject();
+            }
+        });
+        stuck.start(3000);
+        press("SbtnCfgmotA");
+        EXPECT_FALSE(leftOpen);
+        EXPECT_EQ(caption, QStringLiteral("MotorSelDialog"));
+        if (c.loads) {
+            EXPECT_EQ(driverConfig(3).CfgId, 21);
+            EXPECT_EQ(driverConfig(3).image(DriverRegister::CHOPCONF), 0x02000000u); // packed
+            EXPECT_EQ(label("LbMotorA"), QStringLiteral("velky"));
+            EXPECT_EQ(label("LbIrunA"), QStringLiteral("2.200 [A peak]"));
+            EXPECT_EQ(label("LbMresA"), QStringLiteral("1/64"));
+        } else {
+            EXPECT_EQ(driverConfig(3), DriverAxisConfig{});
+            EXPECT_EQ(label("LbMotorA"), QStringLiteral("neznámý"));
+        }
+        m_window->control<QLabel>("LbMotorA")->setText(QStringLiteral("neznámý"));
+    }
 }
 
 TEST_F(MainWindowFilesTest, AReadOfAUnitWithDriversRefreshesTheDriverSummary)

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -131,7 +132,7 @@ TEST_F(StartUpSearch, StoppingOrClosingEndsTheSearchAfterTheAttemptUnderWay)
     silent.faults.silentCommands = {"*"};
     test::SimUnit unit(silent, 5);
 
-    const struct { const char *how; } cases[] = {{"button"}, {"close"}};
+    const struct { const char *how; } cases[] = {{"button"}, {"close"}, {"Escape"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.how);
         env.prompter.clear();
@@ -141,6 +142,8 @@ TEST_F(StartUpSearch, StoppingOrClosingEndsTheSearchAfterTheAttemptUnderWay)
             EXPECT_TRUE(search.searching());
             if (QByteArray(c.how) == "button")
                 search.BtnStop->click();
+            else if (QByteArray(c.how) == "Escape")
+                QTest::keyClick(&search, Qt::Key_Escape);
             else
                 search.close();
         });

@@ -52,9 +52,10 @@ TEST_F(DriverDialogTest, PageListReplacesTheTabsAndEveryRegisterPageCarriesItsCo
     for (const DriverRegisterRow &reg : driverRegisterRows()) {
         SCOPED_TRACE(reg.name);
         const QString code = QLatin1String(reg.codeText);
-        QWidget *page = dialog->PageControl->widget(int(std::distance(
+        const int pageIndex = int(std::distance(
             driverRegistersByCode().begin(),
-            std::find(driverRegistersByCode().begin(), driverRegistersByCode().end(), reg.id))));
+            std::find(driverRegistersByCode().begin(), driverRegistersByCode().end(), reg.id)));
+        QWidget *page = dialog->PageControl->widget(pageIndex);
         auto *hex = dialog->control<QLineEdit>("EditRegHex" + code);
         auto *bin = dialog->control<QLineEdit>("EditRegBin" + code);
         ASSERT_TRUE(hex && bin);
@@ -66,17 +67,17 @@ TEST_F(DriverDialogTest, PageListReplacesTheTabsAndEveryRegisterPageCarriesItsCo
         ASSERT_NE(group, nullptr);
         EXPECT_EQ(group->title(), QLatin1String(driverPageRow(code)->groupCaption));
         EXPECT_NE(page->findChild<QLabel *>("LabCode" + code), nullptr);
+        dialog->LboxTabsClick(pageIndex);
         for (const DriverFieldRow &field : driverFieldRows()) {
             if (field.reg != reg.id)
                 continue;
             QWidget *w = dialog->control(QLatin1String(field.control));
             ASSERT_NE(w, nullptr) << field.control;
             EXPECT_TRUE(within(w, page)) << field.control;
+            // A list's last entry goes into the record as its position, the field's highest.
             if (auto *combo = qobject_cast<QComboBox *>(w)) {
-                QStringList entries;
-                for (int i = 0; i < combo->count(); ++i)
-                    entries << combo->itemText(i);
-                EXPECT_EQ(entries, driverListEntries(driverControlRow(QLatin1String(field.control))->list));
+                choose(field.control, combo->count() - 1);
+                EXPECT_EQ(driverConfig(0).field(field.id), combo->count() - 1) << field.control;
             }
         }
     }
@@ -357,6 +358,32 @@ TEST_F(DriverDialogTest, CtrlTabArrowsAndClicksMoveThePageTheRowAndTheRegisterTo
     EXPECT_EQ(dialog->currentRegister(), DriverRegister::THIGH);
 }
 
+// Escape leaves the dialog as its Cancel button does, from a register page and from the
+// terminal alike: the change stays, the poll stops and no mark is left set.
+TEST_F(DriverDialogTest, EscapeLeavesLikeCancelAndStopsThePoll)
+{
+    auto unit = startUnit();
+    for (const char *page : {"0x6C (CHOPCONF)", "Terminal"}) {
+        SCOPED_TRACE(page);
+        showFor(0);
+        choosePage(page);
+        choose("cboxmres", 5);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->statusPollRunning(); }, 5000));
+        QWidget *focus = QByteArray(page) == "Terminal" ? static_cast<QWidget *>(dialog->TermSend)
+                                                        : dialog->control<QComboBox>("cboxmres");
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
+        EXPECT_EQ(driverConfig(0).field(DriverField::MRes), 5);
+        EXPECT_FALSE(dialog->statusPollRunning());
+        EXPECT_FALSE(driverMarks().busy);
+        const qsizetype sent = unit->host().receivedLines().size();
+        QTest::qWait(300);
+        EXPECT_EQ(unit->host().receivedLines().size(), sent);
+        driverConfig(0).field(DriverField::MRes) = 0;
+    }
+}
+
 TEST_F(DriverDialogTest, DefinitionFilesAreSavedAndLoadedThroughTheFileDialogs)
 {
     ASSERT_TRUE(QDir().mkpath(env.definitionsFolder()));
@@ -371,9 +398,20 @@ TEST_F(DriverDialogTest, DefinitionFilesAreSavedAndLoadedThroughTheFileDialogs)
     EXPECT_TRUE(QFile::exists(env.definitionsFolder() + "/a.motdef.bak"));
     EXPECT_EQ(env.prompter.fileDialogTitles, (QStringList{"Uložit nastavení", "Uložit nastavení"}));
 
-    // Cancelled: nothing happens.
+    // Cancelled: both dialogs were shown, and no file, setting, label or message changed.
+    const QStringList files = QDir(env.definitionsFolder()).entryList(QDir::Files);
+    const QString hexBefore = textOf("EditRegHex10");
+    type("EditCfgId", "6");
+    env.prompter.clear();
     dialog->control<QPushButton>("BitBtnSaveFile")->click();
     dialog->control<QPushButton>("BitBtnLoadFromFile")->click();
+    EXPECT_EQ(env.prompter.fileDialogTitles.size(), 2);
+    EXPECT_TRUE(env.prompter.messages.empty()) << env.prompter.texts().join('|').toStdString();
+    EXPECT_EQ(QDir(env.definitionsFolder()).entryList(QDir::Files), files);
+    EXPECT_EQ(driverConfig(1).field(DriverField::IRun), 17);
+    EXPECT_EQ(driverConfig(1).CfgId, 6);
+    EXPECT_EQ(textOf("EditRegHex10"), hexBefore);
+    EXPECT_FALSE(host.motorNames.contains(1));
 
     driverConfigs() = DriverConfigTable{};
     dialog->hide();

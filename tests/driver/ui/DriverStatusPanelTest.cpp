@@ -2,6 +2,7 @@
 
 #include "driver/DriverStatus.h"
 #include "driver/ui/StatusLamp.h"
+#include "support/ModalBoxPrompter.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -244,4 +245,40 @@ TEST_F(DriverDialogTest, TheGstatButtonClearsTheLatchedFlags)
     ASSERT_TRUE(finished.wait(5000));
     for (const char *name : {"ShReset", "ShDrvErr", "ShUvCp"})
         EXPECT_EQ(lamp(*dialog, name), QRgb(StatusLampUnlit)) << name;
+}
+
+// A store that gets no reply opens a box; its event loop runs the poll's timers. The poll under
+// way must wait until the transfer is over, or its reads would go out between two writes.
+TEST_F(DriverDialogTest, ThePollWaitsWhileATransferShowsABox)
+{
+    auto unit = startUnit();
+    host.storeTimeoutMs = 100;
+    sim::UnitFaults faults;
+    faults.silentCommands = {"MXEW10*"};
+    unit->host().setFaults(faults);
+    showFor(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->statusPollRunning(); }, 5000));
+
+    test::ModalBoxPrompter box(500);
+    const ScopedPrompter boxes(box);
+    unit->host().clearReceivedLines();
+    dialog->control<QPushButton>("BitBtnSaveQDX")->click();
+    EXPECT_EQ(box.texts(), QStringList{"Chyba ulozeni"});
+
+    const QList<QByteArray> lines = unit->host().receivedLines();
+    qsizetype first = -1;
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains("EW")) {
+            first = first < 0 ? i : first;
+            last = i;
+        }
+    }
+    ASSERT_GE(first, 0);
+    for (qsizetype i = first; i <= last; ++i)
+        EXPECT_FALSE(lines[i].contains("IR")) << "a status read between the writes: " << lines[i].toStdString();
+    // Afterwards the poll goes on.
+    QSignalSpy finished(dialog.get(), &DriverDialog::statusPollFinished);
+    EXPECT_TRUE(finished.wait(5000));
+    dialog->hide();
 }

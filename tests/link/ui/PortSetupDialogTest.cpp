@@ -6,12 +6,16 @@
 #include "support/UiTestHelpers.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <QTest>
 #include <QWidget>
+
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace kemrul;
@@ -57,8 +61,14 @@ TEST_F(PortSetupDialogTest, StartsOnCom1At115200WithCloseDisabled)
     auto *list = named<QTreeWidget>("ListView1");
     EXPECT_EQ(list->headerItem()->text(0), "Device Number");
     EXPECT_EQ(list->headerItem()->text(1), "Device Description");
-    EXPECT_EQ(list->columnWidth(0), 100);
-    EXPECT_EQ(list->columnWidth(1), 248);
+    // Both headings readable, side by side without a scroll bar.
+    dialog.show();
+    QCoreApplication::sendPostedEvents();
+    for (int column : {0, 1})
+        EXPECT_GE(list->columnWidth(column), list->header()->fontMetrics().horizontalAdvance(list->headerItem()->text(column)))
+            << column;
+    EXPECT_LE(list->columnWidth(0) + list->columnWidth(1), list->viewport()->width());
+    dialog.hide();
     EXPECT_EQ(dialog.selectedBaudRate(), 115200u);
 }
 
@@ -209,6 +219,43 @@ TEST_F(PortSetupDialogTest, HelpAndOkButtons)
     named<QPushButton>("BitBtnOK")->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// The keyboard closes the dialog as its buttons do: Enter is OK wherever the focus is (not
+// "Otevřít port"), Escape leaves; neither opens a port nor closes the one that is open.
+TEST_F(PortSetupDialogTest, EnterIsOkAndEscapeLeavesTheLinkAsItWas)
+{
+    struct Case
+    {
+        const char *focus;
+        Qt::Key key;
+        QDialog::DialogCode result;
+    };
+    const Case cases[] = {
+        {"RBtnCom3", Qt::Key_Return, QDialog::Accepted}, {"RBtn57600", Qt::Key_Enter, QDialog::Accepted},
+        {"BtnOpen", Qt::Key_Return, QDialog::Accepted},  {"RBtnCom3", Qt::Key_Escape, QDialog::Rejected},
+        {"BtnClose", Qt::Key_Return, QDialog::Accepted}, {"BtnClose", Qt::Key_Escape, QDialog::Rejected},
+    };
+    std::optional<test::SimUnit> unit;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.focus) + " " + std::to_string(c.key));
+        // The cases on BtnClose run with a link open.
+        const bool open = QByteArray(c.focus) == "BtnClose";
+        if (open && !unit) {
+            unit.emplace("ZO64MPG");
+            dialog.BtnOpenClick();
+            ASSERT_TRUE(asyncLink().isOpen());
+        }
+        dialog.show();
+        QWidget *focus = named<QWidget>(QLatin1String(c.focus));
+        ASSERT_TRUE(focus->isEnabled());
+        QTest::keyClick(focus, c.key);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), c.result);
+        EXPECT_EQ(state.PortOpen, open);
+        EXPECT_EQ(asyncLink().isOpen(), open);
+        EXPECT_EQ(helpShown, 0);
+    }
 }
 
 TEST_F(PortSetupDialogTest, ChoosingAListedDeviceRecordsItsDescription)
