@@ -1,10 +1,12 @@
 #include "link/PortMap.h"
+#include "support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace kemrul;
@@ -14,30 +16,15 @@ namespace {
 class PortMap : public ::testing::Test
 {
 protected:
-    struct Saved { QByteArray name; bool had; QByteArray value; };
-    std::vector<Saved> saved;
     QTemporaryDir dir;
+    std::vector<std::unique_ptr<test::ScopedEnv>> variables;
 
     void SetUp() override
     {
-        QByteArrayList names{"KEMRUL_HOME"};
         for (int n = 1; n <= 8; ++n)
-            names << "KEMRUL_COM" + QByteArray::number(n);
-        for (const QByteArray &name : names) {
-            saved.push_back({name, qEnvironmentVariableIsSet(name.constData()), qgetenv(name.constData())});
-            qunsetenv(name.constData());
-        }
-        qputenv("KEMRUL_HOME", QFile::encodeName(dir.path()));
+            variables.push_back(std::make_unique<test::ScopedEnv>("KEMRUL_COM" + QByteArray::number(n), QByteArray()));
+        variables.push_back(std::make_unique<test::ScopedEnv>("KEMRUL_HOME", QFile::encodeName(dir.path())));
         ASSERT_TRUE(QDir().mkpath(dir.filePath("def")));
-    }
-    void TearDown() override
-    {
-        for (const Saved &s : saved) {
-            if (s.had)
-                qputenv(s.name.constData(), s.value);
-            else
-                qunsetenv(s.name.constData());
-        }
     }
     void portsFile(const QByteArray &content)
     {

@@ -27,23 +27,6 @@ using test::ScopedEnv;
 
 // ---- texts and tables -------------------------------------------------------------------
 
-TEST(UsbErrorText, EveryStatusHasItsText)
-{
-    const struct { int status; const char *text; } cases[] = {
-        {0, ""},
-        {1, "Close_USB - Invalid Handle..."},
-        {2, "Close_USB - Device Not Found...."},
-        {3, "Close_USB - Device Not Opened..."},
-        {4, "Close_USB - General IO Error..."},
-        {5, "Close_USB - Insufficient Resources..."},
-        {6, "Close_USB - Invalid Parameter ..."},
-        {7, "Close_USB - Unknown error (status 7)"},
-        {18, "Close_USB - Unknown error (status 18)"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(usbErrorText(QStringLiteral("Close_USB"), c.status), QString::fromUtf8(c.text)) << c.status;
-}
-
 TEST(UsbFtdiStatus, LibraryCodesMapPerCall)
 {
     // The same code means different things to different calls.
@@ -172,6 +155,8 @@ TEST_F(UsbLayer, StandInsThatCannotBeOpenedSayWhy)
 
 // ---- every failing step reaches the operator -----------------------------------------------
 
+// What the operator reads when a step fails: the step's name and the status's text, for every
+// status there is and one there is not.
 TEST_F(UsbLayer, EveryFailingStepShowsItsOperation)
 {
     const struct { const char *failing; int status; const char *shown; } cases[] = {

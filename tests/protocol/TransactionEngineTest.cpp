@@ -169,6 +169,24 @@ TEST_P(Engine, AnEmptyReplyInTimeIsAReply)
     EXPECT_EQ(host.completed.size(), 1);
 }
 
+TEST_P(Engine, EachFixedWordSendsItsCommandsInOrder)
+{
+    const struct
+    {
+        const char *word;
+        QList<QByteArray> commands;
+    } cases[] = {
+        {"check", {"Q", "?"}}, {"stav", {"I1", "I2"}}, {"search", {"?"}}, {"reset", {"J"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.word);
+        fake.frames.clear();
+        run(c.word);
+        EXPECT_EQ(fake.commands(), c.commands);
+        EXPECT_EQ(engine.ReplyList.size(), c.commands.size());
+    }
+}
+
 TEST_P(Engine, WordsWithoutCommandsClearBothListsAndSendNothing)
 {
     for (const char *word : {"", "Check", "unknown", "read", "write"}) {
@@ -254,8 +272,7 @@ TEST_P(Engine, ResetSendsOneRestartAndWaitsOnlyOnSerial)
         EXPECT_TRUE(sleeps.isEmpty());
         EXPECT_EQ(fake.events, QList<QByteArray>({"W:!0J\r\r", "R"}));
     } else {
-        EXPECT_EQ(sleeps, QList<int>({TransactionEngine::RestartReplyWaitMs}));
-        EXPECT_EQ(TransactionEngine::RestartReplyWaitMs, 4000);
+        EXPECT_EQ(sleeps, QList<int>({4000}));
         // The wait lies between sending the restart and reading its reply.
         EXPECT_EQ(fake.events, QList<QByteArray>({"W:!0J\r", "S", "R"}));
     }

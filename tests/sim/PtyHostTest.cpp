@@ -1,4 +1,5 @@
 #include "sim/PtyHost.h"
+#include "support/ScopedEnv.h"
 #include "support/SimUnit.h"
 
 #include <QFileInfo>
@@ -197,9 +198,7 @@ TEST(PtyHost, RefusesToReplaceARealFile)
 
 TEST(SimUnitFixture, PointsTheComPortAtTheUnitForItsLifetime)
 {
-    const QByteArray before = qgetenv("KEMRUL_COM4");
-    const bool wasSet = qEnvironmentVariableIsSet("KEMRUL_COM4");
-    qputenv("KEMRUL_COM4", "/dev/previous");
+    const kemrul::test::ScopedEnv previous("KEMRUL_COM4", "/dev/previous");
     {
         kemrul::test::SimUnit unit("KT134", 4);
         EXPECT_EQ(qgetenv("KEMRUL_COM4"), unit.devicePath().toLocal8Bit());
@@ -210,8 +209,4 @@ TEST(SimUnitFixture, PointsTheComPortAtTheUnitForItsLifetime)
         EXPECT_EQ(unit->receivedLines().size(), 1);
     }
     EXPECT_EQ(qgetenv("KEMRUL_COM4"), "/dev/previous");
-    if (wasSet)
-        qputenv("KEMRUL_COM4", before);
-    else
-        qunsetenv("KEMRUL_COM4");
 }

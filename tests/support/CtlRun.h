@@ -6,7 +6,7 @@
 
 namespace kemrul::test {
 
-// One run of the kemrulctl program.
+// One run of one of the project's programs.
 struct CtlRun
 {
     int exitCode = -1; // -1: it crashed or did not finish in time
@@ -14,13 +14,13 @@ struct CtlRun
     QString err;
 };
 
-inline CtlRun kemrulctl(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+inline CtlRun runProgram(const QString &path, const QStringList &args, const QProcessEnvironment &env, int timeoutMs)
 {
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KEMRUL_CTL_PATH), args);
+    p.start(path, args);
     CtlRun r;
-    if (!p.waitForFinished(30000)) {
+    if (!p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished(1000);
         return r;
@@ -30,5 +30,20 @@ inline CtlRun kemrulctl(const QStringList &args, const QProcessEnvironment &env 
     r.err = QString::fromLocal8Bit(p.readAllStandardError());
     return r;
 }
+
+inline CtlRun kemrulctl(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    return runProgram(QStringLiteral(KEMRUL_CTL_PATH), args, env, 30000);
+}
+
+#ifdef KEMRUL_CONFIG_PATH
+// The window program, off screen.
+inline CtlRun kemrulconfig(const QStringList &args)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return runProgram(QStringLiteral(KEMRUL_CONFIG_PATH), args, env, 60000);
+}
+#endif
 
 } // namespace kemrul::test

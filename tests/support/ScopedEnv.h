@@ -5,27 +5,31 @@
 
 namespace kemrul::test {
 
-// Sets (or clears, for a null value) an environment variable for one test.
+// Sets (or clears, for a null value) an environment variable, and puts back what it was, set
+// or not, when it goes.
 class ScopedEnv
 {
 public:
-    ScopedEnv(const char *name, const QByteArray &value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    ScopedEnv(const QByteArray &name, const QByteArray &value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name.constData())), m_old(qgetenv(name.constData()))
     {
         if (value.isNull())
-            qunsetenv(name);
+            qunsetenv(m_name.constData());
         else
-            qputenv(name, value);
+            qputenv(m_name.constData(), value);
     }
     ~ScopedEnv()
     {
         if (m_had)
-            qputenv(m_name, m_old);
+            qputenv(m_name.constData(), m_old);
         else
-            qunsetenv(m_name);
+            qunsetenv(m_name.constData());
     }
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
 
 private:
-    const char *m_name;
+    QByteArray m_name;
     bool m_had;
     QByteArray m_old;
 };

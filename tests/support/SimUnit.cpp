@@ -17,21 +17,15 @@ SimUnit::SimUnit(const QByteArray &identity, int comNumber) : SimUnit(withIdenti
 
 SimUnit::SimUnit(sim::UnitConfig config, int comNumber)
     : m_comNumber(comNumber),
-      m_variable("KEMRUL_COM" + QByteArray::number(comNumber)),
-      m_oldValue(qgetenv(m_variable.constData())),
-      m_hadOldValue(qEnvironmentVariableIsSet(m_variable.constData())),
-      m_host(std::make_unique<sim::PtyHost>(std::move(config)))
+      m_host(std::make_unique<sim::PtyHost>(std::move(config))),
+      m_variable("KEMRUL_COM" + QByteArray::number(comNumber), m_host->devicePath().toLocal8Bit())
 {
-    qputenv(m_variable.constData(), m_host->devicePath().toLocal8Bit());
 }
 
 SimUnit::~SimUnit()
 {
+    // The unit goes first; KEMRUL_COMn gets its old value after it.
     m_host.reset();
-    if (m_hadOldValue)
-        qputenv(m_variable.constData(), m_oldValue);
-    else
-        qunsetenv(m_variable.constData());
 }
 
 } // namespace kemrul::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/PtyHost.h"
+#include "support/ScopedEnv.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,10 +34,8 @@ public:
 
 private:
     int m_comNumber;
-    QByteArray m_variable;
-    QByteArray m_oldValue;
-    bool m_hadOldValue;
     std::unique_ptr<sim::PtyHost> m_host;
+    ScopedEnv m_variable; // KEMRUL_COMn, set from the host's device
 };
 
 } // namespace kemrul::test

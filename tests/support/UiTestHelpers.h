@@ -7,6 +7,7 @@
 #include "base/ActivityLog.h"
 #include "base/AppPaths.h"
 #include "base/Prompter.h"
+#include "support/ScopedEnv.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -14,8 +15,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <array>
 #include <memory>
+#include <vector>
 
 namespace kemrul::test {
 
@@ -24,27 +25,17 @@ class UiEnvironment
 public:
     UiEnvironment()
     {
-        remember("KEMRUL_HOME", m_home);
-        qputenv("KEMRUL_HOME", m_dir.path().toLocal8Bit());
+        m_variables.push_back(std::make_unique<ScopedEnv>("KEMRUL_HOME", m_dir.path().toLocal8Bit()));
         for (int n = 1; n <= 8; ++n) {
-            const QByteArray name = "KEMRUL_COM" + QByteArray::number(n);
-            remember(name, m_ports[n - 1]);
-            qputenv(name.constData(), m_dir.path().toLocal8Bit() + "/no-such-port-" + QByteArray::number(n));
+            m_variables.push_back(std::make_unique<ScopedEnv>(
+                "KEMRUL_COM" + QByteArray::number(n), m_dir.path().toLocal8Bit() + "/no-such-port-" + QByteArray::number(n)));
         }
-        remember(UsbDevicesVariable, m_usbDevices);
-        qputenv(UsbDevicesVariable, QByteArray());
+        m_variables.push_back(std::make_unique<ScopedEnv>(UsbDevicesVariable, QByteArray("")));
         m_log = std::make_unique<ActivityLog>(paths::activityLogPath());
         setActivityLog(m_log.get());
     }
 
-    ~UiEnvironment()
-    {
-        setActivityLog(nullptr);
-        restore("KEMRUL_HOME", m_home);
-        restore(UsbDevicesVariable, m_usbDevices);
-        for (int n = 1; n <= 8; ++n)
-            restore("KEMRUL_COM" + QByteArray::number(n), m_ports[n - 1]);
-    }
+    ~UiEnvironment() { setActivityLog(nullptr); }
 
     UiEnvironment(const UiEnvironment &) = delete;
     UiEnvironment &operator=(const UiEnvironment &) = delete;
@@ -82,24 +73,6 @@ public:
     RecordingPrompter prompter;
 
 private:
-    struct Saved
-    {
-        bool had = false;
-        QByteArray value;
-    };
-
-    static void remember(const QByteArray &name, Saved &saved)
-    {
-        saved.had = qEnvironmentVariableIsSet(name.constData());
-        saved.value = qgetenv(name.constData());
-    }
-    static void restore(const QByteArray &name, const Saved &saved)
-    {
-        if (saved.had)
-            qputenv(name.constData(), saved.value);
-        else
-            qunsetenv(name.constData());
-    }
     static QByteArray readAll(const QString &path)
     {
         QFile f(path);
@@ -109,9 +82,7 @@ private:
     static constexpr const char *UsbDevicesVariable = "KEMRUL_USB_DEVICES";
 
     QTemporaryDir m_dir;
-    Saved m_home;
-    Saved m_usbDevices;
-    std::array<Saved, 8> m_ports;
+    std::vector<std::unique_ptr<ScopedEnv>> m_variables;
     std::unique_ptr<ActivityLog> m_log;
     ScopedPrompter m_scopedPrompter{prompter};
 };

@@ -7,6 +7,7 @@
 #include "base/Error.h"
 #include "unit/ControlStore.h"
 #include "unit/SettingsFile.h"
+#include "support/ScopedEnv.h"
 #include "unit/SettingsFixture.h"
 
 #include <QDir>
@@ -25,23 +26,11 @@ namespace {
 class TemporaryHome
 {
 public:
-    TemporaryHome() : m_had(qEnvironmentVariableIsSet("KEMRUL_HOME")), m_old(qgetenv("KEMRUL_HOME"))
-    {
-        qputenv("KEMRUL_HOME", m_dir.path().toLocal8Bit());
-    }
-    ~TemporaryHome()
-    {
-        if (m_had)
-            qputenv("KEMRUL_HOME", m_old);
-        else
-            qunsetenv("KEMRUL_HOME");
-    }
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
 private:
     QTemporaryDir m_dir;
-    bool m_had;
-    QByteArray m_old;
+    ScopedEnv m_home{"KEMRUL_HOME", m_dir.path().toLocal8Bit()};
 };
 
 // A unit of the model holding every setting away from the factory image.

@@ -1,8 +1,14 @@
 #include "unit/OptionGroups.h"
+#include "unit/SettingsBackup.h"
 #include "unit/SettingsFlows.h"
 
 #include "base/Error.h"
 #include "unit/SettingsFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -14,50 +20,6 @@ namespace {
 QStringList exchanges(const QStringList &log)
 {
     return log.filter(QStringLiteral(" = "));
-}
-
-// The controls a model stores, by how they are held.
-struct Stored
-{
-    QStringList items;
-    QStringList texts;
-    QStringList checked;
-    bool grid = false;
-};
-
-Stored storedControls(const RunState &state)
-{
-    Stored s;
-    for (const StoredParameter *row : ReadRows(state)) {
-        switch (row->encoding) {
-        case ParamEncoding::NumberText:
-        case ParamEncoding::BrakeDelay:
-            s.texts << row->control;
-            break;
-        case ParamEncoding::InputBitsLow:
-        case ParamEncoding::InputBitsHigh:
-            s.grid = true;
-            break;
-        case ParamEncoding::Polarity:
-            if (PolarityFormatB(state)) {
-                for (const char *g : PolarityGroupsFormatB)
-                    s.items << g;
-            } else {
-                for (const char *g : DirGroupsFormatA)
-                    s.items << g;
-                s.checked << "RadioPolarityNormal" << "RadioPolarityInverze";
-            }
-            break;
-        case ParamEncoding::Unused:
-        case ParamEncoding::PwmFreqHigh:
-            break;
-        default:
-            s.items << row->control;
-            if (row->partner)
-                s.items << row->partner;
-        }
-    }
-    return s;
 }
 
 } // namespace
@@ -79,41 +41,122 @@ TEST(RoundTrip, EveryModelWritesAndReadsBackEveryStoredControl)
         FakeUnitWindow reader(image);
         ReadSettings(reader);
         EXPECT_TRUE(reader.st.CurrentOperation.isEmpty());
-        const Stored stored = storedControls(reader.st);
-        ASSERT_FALSE(stored.items.isEmpty());
-        for (const QString &c : stored.items)
-            EXPECT_EQ(reader.controls.item(c), written.item(c)) << c.toStdString();
-        for (const QString &c : stored.texts)
-            EXPECT_EQ(reader.controls.textOf(c), written.textOf(c)) << c.toStdString();
-        for (const QString &c : stored.checked)
-            EXPECT_EQ(reader.controls.isChecked(c), written.isChecked(c)) << c.toStdString();
-        if (stored.grid) {
-            EXPECT_EQ(reader.controls.cells["StrGridVstupy"], written.cells["StrGridVstupy"]);
+        const std::vector<StoredSetting> stored = storedSettingsOf(model.name);
+        ASSERT_FALSE(stored.empty());
+        // Every register carries a value away from the defaults, or its loss would go unseen.
+        const ControlSnapshot defaults = windowDefaults();
+        QSet<QString> moved;
+        for (const StoredSetting &s : stored) {
+            if (storedValue(written, s) != storedValue(defaults, s))
+                moved << s.readCommand;
+        }
+        for (const StoredSetting &s : stored) {
+            EXPECT_TRUE(moved.contains(s.readCommand)) << s.readCommand;
+            EXPECT_EQ(storedValue(reader.controls, s).toStdString(), storedValue(written, s).toStdString());
         }
         EXPECT_EQ(reader.st.BrakeDelayValue, model.pinAssignable ? 0 : 37);
         EXPECT_EQ(env.recorder.texts(), QStringList{"Uložení proběhlo v pořádku"});
     }
 }
 
-TEST(ReadFlow, RefusesWithoutAPortOrAUnit)
+// Every flow that talks to the unit, in the three situations that decide how it starts and
+// ends: no port, a unit that does not answer, and the inputs page showing (where the poll stops
+// for the flow and starts again after it). The window is on the inputs page in all three.
+TEST(Flows, EachFlowInEachSituation)
 {
-    LogAndPrompter env;
-    UnitImage image;
-    FakeUnitWindow w(image);
-    w.st.PortOpen = false;
-    ReadSettings(w);
-    EXPECT_EQ(env.lines(), QStringList{"[QDX READ]:not port open"});
-    EXPECT_EQ(env.recorder.texts(), QStringList{"Není otevřen žádný port"});
-    EXPECT_EQ(w.identifications, 0);
-
-    LogAndPrompter env2;
-    FakeUnitWindow silent(image);
-    silent.link.silence("?");
-    silent.page = 1;
-    ReadSettings(silent);
-    EXPECT_EQ(env2.lines(), QStringList{"[QDX READ]:Com not OK"});
-    EXPECT_EQ(env2.recorder.texts(), QStringList{"Jednotka nekomunikuje nebo není podporována"});
-    EXPECT_TRUE(silent.timer.isEmpty());
+    enum class Flow { Read, Save, Restart, Backup, Restore };
+    enum class Situation { NoPort, SilentUnit, InputsPage };
+    struct Case
+    {
+        Flow flow;
+        Situation situation;
+        QStringList logStart;  // the first log lines; "%1" is the chosen file
+        int exchanges;         // "command = reply" lines in the log
+        QStringList texts;     // what the operator is told; "%1" is the chosen file
+        QList<bool> timer;
+        const char *operation; // CurrentOperation afterwards
+    };
+    const QString noPort = "Není otevřen žádný port";
+    const QString noUnit = "Jednotka nekomunikuje nebo není podporována";
+    const Case cases[] = {
+        {Flow::Read, Situation::NoPort, {"[QDX READ]:not port open"}, 0, {noPort}, {}, ""},
+        {Flow::Read, Situation::SilentUnit, {"[QDX READ]:Com not OK"}, 0, {noUnit}, {}, "check"},
+        {Flow::Read, Situation::InputsPage, {"[QDX READ]"}, 29, {}, {false, true}, "stav"},
+        {Flow::Save, Situation::NoPort, {"[QDX SAVE]:no com open"}, 0, {noPort}, {}, ""},
+        {Flow::Save, Situation::SilentUnit, {"[QDX SAVE]:com not OK"}, 0, {"Jednotka nekomunikuje", "Neuloženo"}, {}, "check"},
+        {Flow::Save, Situation::InputsPage, {"[QDX SAVE]"}, 29, {"Uložení proběhlo v pořádku"}, {false, true}, "stav"},
+        {Flow::Restart, Situation::NoPort, {"[QDX RESET]: no open port"}, 0, {noPort}, {}, ""},
+        {Flow::Restart, Situation::SilentUnit, {"[QDX RESET]:Com not Ok"}, 0, {}, {}, "check"},
+        {Flow::Restart, Situation::InputsPage, {"[QDX RESET]"}, 0, {}, {false, true}, "stav"},
+        {Flow::Backup, Situation::NoPort, {"[QDX BACKUP]:no com open"}, 0, {noPort}, {}, ""},
+        {Flow::Backup, Situation::SilentUnit, {"[QDX BACKUP]:com not OK"}, 0, {noUnit}, {}, "check"},
+        {Flow::Backup, Situation::InputsPage, {"[QDX BACKUP]"}, 29, {"Nastavení jednotky uloženo do souboru %1"},
+         {false, true}, "stav"},
+        {Flow::Restore, Situation::NoPort, {"[QDX RESTORE]:no com open"}, 0, {noPort}, {}, ""},
+        {Flow::Restore, Situation::SilentUnit, {"[QDX RESTORE]:com not OK"}, 0, {noUnit}, {}, "check"},
+        {Flow::Restore, Situation::InputsPage, {"[QDX RESTORE]:%1", "[QDX SAVE]"}, 54, {"Nastavení obnoveno a ověřeno"},
+         {false, true, false, true}, "stav"},
+    };
+    QTemporaryDir files;
+    // A file to restore: a backup of a unit of the same model.
+    const QString backup = QDir::toNativeSeparators(files.filePath("unit.kset"));
+    {
+        LogAndPrompter quiet;
+        UnitImage image;
+        image.identity = "0,DO114";
+        FakeUnitWindow w(image);
+        quiet.recorder.fileNames = {backup};
+        BackupUnitSettings(w);
+        ASSERT_TRUE(QFile::exists(backup));
+    }
+    const QString chosen = QDir::toNativeSeparators(files.filePath("chosen.kset"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.flow)) + " in situation " + std::to_string(int(c.situation)));
+        LogAndPrompter env;
+        env.recorder.fileNames = {c.flow == Flow::Restore ? backup : chosen};
+        UnitImage image;
+        image.identity = "0,DO114";
+        FakeUnitWindow w(image);
+        w.page = 1;
+        w.controls.text["HiLimitX"] = "0";
+        if (c.situation == Situation::NoPort)
+            w.st.PortOpen = false;
+        if (c.situation == Situation::SilentUnit)
+            w.link.silence("?");
+        switch (c.flow) {
+        case Flow::Read: ReadSettings(w); break;
+        case Flow::Save: SaveSettings(w); break;
+        case Flow::Restart: RestartUnit(w); break;
+        case Flow::Backup: BackupUnitSettings(w); break;
+        case Flow::Restore: RestoreUnitSettings(w); break;
+        }
+        const QString file = c.flow == Flow::Restore ? backup : chosen;
+        QStringList logStart = c.logStart;
+        logStart.replaceInStrings("%1", file);
+        QStringList texts = c.texts;
+        texts.replaceInStrings("%1", file);
+        const QStringList log = env.lines();
+        EXPECT_EQ(log.mid(0, int(logStart.size())), logStart);
+        EXPECT_EQ(exchanges(log).size(), c.exchanges) << log.join("\n").toStdString();
+        EXPECT_EQ(env.recorder.texts(), texts);
+        EXPECT_EQ(w.timer, c.timer);
+        EXPECT_EQ(w.st.CurrentOperation, QLatin1String(c.operation));
+        // Nothing reaches a silent unit after the identification it did not answer.
+        if (c.situation == Situation::SilentUnit) {
+            EXPECT_EQ(w.link.commands(), QList<QByteArray>({"Q", "?"}));
+        }
+        if (c.situation == Situation::InputsPage && c.flow == Flow::Restart) {
+            EXPECT_EQ(w.link.commands().last(), "J");
+        }
+        // Only a backup writes its file, and only with a unit that answered.
+        EXPECT_EQ(QFile::exists(chosen), c.flow == Flow::Backup && c.situation == Situation::InputsPage);
+        QFile::remove(chosen);
+        // The save normalises the numbers before it looks for a unit; the read only what it read.
+        const bool normalised = c.flow == Flow::Save || c.situation == Situation::InputsPage;
+        if (c.flow == Flow::Read || c.flow == Flow::Save) {
+            EXPECT_EQ(w.controls.textOf("HiLimitX"), normalised ? "1" : "0");
+        }
+    }
 }
 
 TEST(ReadFlow, LogsDecodeThenEveryExchangeAndNormalises)
@@ -146,19 +189,10 @@ TEST(ReadFlow, LogsDecodeThenEveryExchangeAndNormalises)
     EXPECT_TRUE(env.recorder.texts().isEmpty());
 }
 
-TEST(ReadFlow, InputsPageRestartsThePollOnlyWithAnMpg)
+TEST(ReadFlow, OnTheInputsPageWithoutAnMpgThePollStaysOff)
 {
     LogAndPrompter env;
     UnitImage image;
-    image.identity = "0,DO114";
-    FakeUnitWindow mpg(image);
-    mpg.page = 1;
-    mpg.controls.text["HiLimitX"] = "0";
-    ReadSettings(mpg);
-    EXPECT_EQ(mpg.timer, QList<bool>({false, true}));
-    EXPECT_EQ(mpg.st.CurrentOperation, "stav");
-    EXPECT_EQ(mpg.controls.textOf("HiLimitX"), "1");
-
     image.identity = "0,ZI66";
     FakeUnitWindow plain(image);
     plain.page = 1;
@@ -229,33 +263,6 @@ TEST(ReadFlow, ANonHexadecimalPolarityAbandonsTheReadKeepingWhatWasDecoded)
     EXPECT_EQ(env.lines().last(), "brake delay:0");
 }
 
-TEST(SaveFlow, NormalisesEvenWithoutAPort)
-{
-    LogAndPrompter env;
-    UnitImage image;
-    FakeUnitWindow w(image);
-    w.st.PortOpen = false;
-    w.controls.text["HiLimitX"] = "0";
-    w.controls.text["RefSpeedY"] = "250";
-    SaveSettings(w);
-    EXPECT_EQ(w.controls.textOf("HiLimitX"), "1");
-    EXPECT_EQ(w.controls.textOf("RefSpeedY"), "100");
-    EXPECT_EQ(env.lines(), QStringList{"[QDX SAVE]:no com open"});
-    EXPECT_EQ(env.recorder.texts(), QStringList{"Není otevřen žádný port"});
-}
-
-TEST(SaveFlow, AnUnidentifiedUnitIsNotSaved)
-{
-    LogAndPrompter env;
-    UnitImage image;
-    image.identity = "0,";
-    FakeUnitWindow w(image);
-    w.link.silence("?");
-    SaveSettings(w);
-    EXPECT_EQ(env.lines(), QStringList{"[QDX SAVE]:com not OK"});
-    EXPECT_EQ(env.recorder.texts(), QStringList({"Jednotka nekomunikuje", "Neuloženo"}));
-}
-
 TEST(SaveFlow, LogsEveryExchangeAndReportsByTheFirstReply)
 {
     LogAndPrompter env;
@@ -318,56 +325,17 @@ TEST(SaveFlow, AnInputTableCellThatIsNoBitSendsNothing)
     }
 }
 
-TEST(SaveFlow, InputsPageRestartsThePollWithAnMpg)
+TEST(RestartFlow, AwayFromTheInputsPageThePollIsLeftAlone)
 {
     LogAndPrompter env;
     UnitImage image;
-    image.identity = "0,DI94MPG";
     FakeUnitWindow w(image);
-    w.page = 1;
-    SaveSettings(w);
-    EXPECT_EQ(w.timer, QList<bool>({false, true}));
-    EXPECT_EQ(w.st.CurrentOperation, "stav");
-    EXPECT_EQ(exchanges(env.lines()).size(), 29);
-}
-
-TEST(RestartFlow, OutcomesByLinkAndUnit)
-{
-    UnitImage image;
-    {
-        LogAndPrompter env;
-        FakeUnitWindow w(image);
-        w.st.PortOpen = false;
-        RestartUnit(w);
-        EXPECT_EQ(env.recorder.texts(), QStringList{"Není otevřen žádný port"});
-        EXPECT_EQ(env.lines(), QStringList{"[QDX RESET]: no open port"});
-    }
-    {
-        LogAndPrompter env;
-        FakeUnitWindow w(image);
-        w.link.silence("?");
-        RestartUnit(w);
-        EXPECT_TRUE(env.recorder.texts().isEmpty());
-        EXPECT_EQ(env.lines(), QStringList{"[QDX RESET]:Com not Ok"});
-    }
-    {
-        LogAndPrompter env;
-        FakeUnitWindow w(image);
-        RestartUnit(w);
-        EXPECT_TRUE(env.recorder.texts().isEmpty());
-        EXPECT_EQ(env.lines(), QStringList{"[QDX RESET]"});
-        EXPECT_EQ(w.link.commands().last(), "J");
-        EXPECT_EQ(w.st.CurrentOperation, "reset");
-        EXPECT_TRUE(w.timer.isEmpty());
-    }
-    {
-        LogAndPrompter env;
-        FakeUnitWindow w(image);
-        w.page = 1;
-        RestartUnit(w);
-        EXPECT_EQ(w.timer, QList<bool>({false, true}));
-        EXPECT_EQ(w.st.CurrentOperation, "stav");
-    }
+    RestartUnit(w);
+    EXPECT_TRUE(env.recorder.texts().isEmpty());
+    EXPECT_EQ(env.lines(), QStringList{"[QDX RESET]"});
+    EXPECT_EQ(w.link.commands().last(), "J");
+    EXPECT_EQ(w.st.CurrentOperation, "reset");
+    EXPECT_TRUE(w.timer.isEmpty());
 }
 
 TEST(FactoryFlow, SetsTheControlsLogsChangedOptionsAndIdentifies)

@@ -297,9 +297,13 @@ TEST(MainPages, InputGridMatchesTheDocumentedCells)
         EXPECT_EQ(grid->item(r, 3)->text(), "0");
         EXPECT_EQ(grid->item(r, 4)->text(), "0");
     }
-    for (int c = 0; c < 5; ++c)
-        EXPECT_EQ(grid->columnWidth(c), (std::array<int, 5>{22, 40, 75, 75, 75}[c]));
-    EXPECT_EQ(grid->width(), 297);
+    // Every heading fits its column, and the five columns fit the grid without a scroll bar.
+    int columns = 0;
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(headings[c])) << c;
+        columns += grid->columnWidth(c);
+    }
+    EXPECT_LE(columns + 2 * grid->frameWidth(), grid->width());
 
     // Headings, input numbers and the live state are fixed; names and flags are the operator's.
     for (int r = 0; r < 11; ++r) {

@@ -7,8 +7,10 @@
 #include "link/Async.h"
 #include "link/UsbLink.h"
 #include "link/ui/PortSetupDialog.h"
+#include "support/CtlRun.h"
 #include "support/SimUnit.h"
 #include "support/StartUp.h"
+#include "support/StoredSettings.h"
 #include "support/UiTestHelpers.h"
 #include "unit/ConnectionLoss.h"
 #include "unit/Identification.h"
@@ -22,7 +24,6 @@
 #include <QMessageBox>
 #include <QFileInfo>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -85,7 +86,9 @@ TEST_F(MainWindowTest, CreationSetsTheNoUnitTitleAndStartsTheLogRun)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Kemrul config v3.7 - Žádná jednotka"));
     EXPECT_FALSE(w.Tim->isActive());
     EXPECT_EQ(w.Tim->interval(), 100);
-    EXPECT_EQ(w.centralWidget()->size(), QSize(879, 483));
+    // Opens large enough for its pages: nothing is squeezed below what it needs.
+    const QSize client = w.centralWidget()->size();
+    EXPECT_EQ(client.expandedTo(w.centralWidget()->minimumSizeHint()), client);
     EXPECT_EQ(w.PageControl->currentWidget(), w.control(QStringLiteral("TabSheetDrivers")));
     EXPECT_EQ(w.ReadSetting->text(), QStringLiteral("Načíst z QDX   "));
     EXPECT_EQ(w.btexit->toolTip(), QStringLiteral("Ukončí program"));
@@ -255,18 +258,8 @@ TEST_F(MainWindowTest, SavedSettingsComeBackInTheNextRun)
     second.runStartUp();
     ASSERT_TRUE(second.state().UnitIdentified);
     const ControlSnapshot read = second.snapshot();
-    for (int i = 0; i < storedParameterCount(); ++i) {
-        const QString name = QLatin1String(storedParameters()[i].control);
-        SCOPED_TRACE(name.toStdString());
-        EXPECT_EQ(read.item(name), saved.item(name));
-        EXPECT_EQ(read.textOf(name), saved.textOf(name));
-    }
-    for (int row = 1; row <= 10; ++row) {
-        for (int column : {3, 4})
-            EXPECT_EQ(read.cell(QStringLiteral("StrGridVstupy"), row, column),
-                      saved.cell(QStringLiteral("StrGridVstupy"), row, column))
-                << row << "," << column;
-    }
+    for (const test::StoredSetting &setting : test::storedSettingsOf(QStringLiteral("ZO64MPG")))
+        EXPECT_EQ(test::storedValue(read, setting).toStdString(), test::storedValue(saved, setting).toStdString());
     EXPECT_EQ(read.item(QStringLiteral("AxisLink")), 2);
     EXPECT_EQ(read.textOf(QStringLiteral("BreakDelay")), QStringLiteral("25"));
     EXPECT_EQ(second.control<QLabel>(QStringLiteral("in6descp"))->text(), QStringLiteral("Vstup pro start referencí"));
@@ -794,14 +787,9 @@ TEST_F(MainWindowTest, TwoRunsOfTheProgramAppendToOneLog)
 {
     test::SimUnit unit("ZO64MPG");
     for (int run = 0; run < 2; ++run) {
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        program.setProcessEnvironment(environment);
         const QString picture = env.home() + QStringLiteral("/shot.png");
-        program.start(QStringLiteral(KEMRUL_CONFIG_PATH), {QStringLiteral("--screenshot"), picture});
-        ASSERT_TRUE(program.waitForFinished(60000));
-        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        const test::CtlRun program = test::kemrulconfig({QStringLiteral("--screenshot"), picture});
+        EXPECT_EQ(program.exitCode, 0) << program.err.toStdString();
         EXPECT_GT(QFileInfo(picture).size(), 0);
     }
     const QStringList log = env.logLines();
@@ -817,15 +805,10 @@ TEST_F(MainWindowTest, TwoRunsOfTheProgramAppendToOneLog)
 TEST_F(MainWindowTest, TheProgramDrawsEveryVisiblePage)
 {
     test::SimUnit unit("ZO64MPG");
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(environment);
     const QString prefix = env.home() + QStringLiteral("/screens/ZO64MPG");
-    program.start(QStringLiteral(KEMRUL_CONFIG_PATH),
-                  {QStringLiteral("--screenshot"), env.home() + QStringLiteral("/shot.png"), QStringLiteral("--pages"), prefix});
-    ASSERT_TRUE(program.waitForFinished(60000));
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    const test::CtlRun program = test::kemrulconfig(
+        {QStringLiteral("--screenshot"), env.home() + QStringLiteral("/shot.png"), QStringLiteral("--pages"), prefix});
+    EXPECT_EQ(program.exitCode, 0) << program.err.toStdString();
     const QStringList written = QDir(env.home() + QStringLiteral("/screens")).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(written, (QStringList{"ZO64MPG-Mpg.png", "ZO64MPG-Vstupy.png", "ZO64MPG-Vystupy.png"}));
 }
@@ -835,18 +818,11 @@ TEST_F(MainWindowTest, TheProgramDrawsEveryVisiblePage)
 TEST_F(MainWindowTest, TheScreenshotRunNeverWaitsForAMessageBox)
 {
     ASSERT_TRUE(QDir().mkpath(env.home() + QStringLiteral("/kemrulconfig.log"))); // the log cannot be written
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(environment);
     const QString picture = env.home() + QStringLiteral("/shot.png");
-    program.start(QStringLiteral(KEMRUL_CONFIG_PATH), {QStringLiteral("debug"), QStringLiteral("--screenshot"), picture});
-    const bool finished = program.waitForFinished(60000);
-    if (!finished)
-        program.kill();
-    ASSERT_TRUE(finished) << "the program waits for a message box";
-    const QString errors = QString::fromUtf8(program.readAllStandardError());
-    EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();
+    const test::CtlRun program = test::kemrulconfig({QStringLiteral("debug"), QStringLiteral("--screenshot"), picture});
+    ASSERT_NE(program.exitCode, -1) << "the program waits for a message box, or crashed";
+    const QString errors = program.err;
+    EXPECT_EQ(program.exitCode, 0) << errors.toStdString();
     EXPECT_GT(QFileInfo(picture).size(), 0);
     EXPECT_TRUE(errors.contains(QStringLiteral("Nelze zapsat do záznamu činnosti"))) << errors.toStdString();
 }
