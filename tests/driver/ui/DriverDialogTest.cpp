@@ -358,9 +358,9 @@ TEST_F(DriverDialogTest, CtrlTabArrowsAndClicksMoveThePageTheRowAndTheRegisterTo
     EXPECT_EQ(dialog->currentRegister(), DriverRegister::THIGH);
 }
 
-// Escape leaves the dialog as its Cancel button does, from a register page and from the
-// terminal alike: the change stays, the poll stops and no mark is left set.
-TEST_F(DriverDialogTest, EscapeLeavesLikeCancelAndStopsThePoll)
+// Escape reaches the dialog from a focused list and from the terminal alike: the record goes
+// back, the poll stops and no mark is left set.
+TEST_F(DriverDialogTest, EscapeFromAListOrTheTerminalLeavesAndStopsThePoll)
 {
     auto unit = startUnit();
     for (const char *page : {"0x6C (CHOPCONF)", "Terminal"}) {
@@ -374,13 +374,12 @@ TEST_F(DriverDialogTest, EscapeLeavesLikeCancelAndStopsThePoll)
         QTest::keyClick(focus, Qt::Key_Escape);
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(dialog->result(), QDialog::Rejected);
-        EXPECT_EQ(driverConfig(0).field(DriverField::MRes), 5);
+        EXPECT_EQ(driverConfig(0).field(DriverField::MRes), 0);
         EXPECT_FALSE(dialog->statusPollRunning());
         EXPECT_FALSE(driverMarks().busy);
         const qsizetype sent = unit->host().receivedLines().size();
         QTest::qWait(300);
         EXPECT_EQ(unit->host().receivedLines().size(), sent);
-        driverConfig(0).field(DriverField::MRes) = 0;
     }
 }
 
@@ -401,6 +400,7 @@ TEST_F(DriverDialogTest, DefinitionFilesAreSavedAndLoadedThroughTheFileDialogs)
     // Cancelled: both dialogs were shown, and no file, setting, label or message changed.
     const QStringList files = QDir(env.definitionsFolder()).entryList(QDir::Files);
     const QString hexBefore = textOf("EditRegHex10");
+    const QString motorBefore = host.motorNames.value(1);
     type("EditCfgId", "6");
     env.prompter.clear();
     dialog->control<QPushButton>("BitBtnSaveFile")->click();
@@ -411,7 +411,7 @@ TEST_F(DriverDialogTest, DefinitionFilesAreSavedAndLoadedThroughTheFileDialogs)
     EXPECT_EQ(driverConfig(1).field(DriverField::IRun), 17);
     EXPECT_EQ(driverConfig(1).CfgId, 6);
     EXPECT_EQ(textOf("EditRegHex10"), hexBefore);
-    EXPECT_FALSE(host.motorNames.contains(1));
+    EXPECT_EQ(host.motorNames.value(1), motorBefore);
 
     driverConfigs() = DriverConfigTable{};
     dialog->hide();
