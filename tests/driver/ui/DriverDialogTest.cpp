@@ -74,10 +74,16 @@ TEST_F(DriverDialogTest, PageListReplacesTheTabsAndEveryRegisterPageCarriesItsCo
             QWidget *w = dialog->control(QLatin1String(field.control));
             ASSERT_NE(w, nullptr) << field.control;
             EXPECT_TRUE(within(w, page)) << field.control;
-            // A list's last entry goes into the record as its position, the field's highest.
+            // A choice reaches the record and comes back from it: the first and the last entry
+            // differ there, and showing the record again selects the entry chosen.
             if (auto *combo = qobject_cast<QComboBox *>(w)) {
-                choose(field.control, combo->count() - 1);
-                EXPECT_EQ(driverConfig(0).field(field.id), combo->count() - 1) << field.control;
+                const int last = combo->count() - 1;
+                choose(field.control, 0);
+                const std::int32_t first = driverConfig(0).field(field.id);
+                choose(field.control, last);
+                EXPECT_NE(driverConfig(0).field(field.id), first) << field.control;
+                dialog->ShowDriverConfig(0);
+                EXPECT_EQ(combo->currentIndex(), last) << field.control;
             }
         }
     }
