@@ -5,7 +5,7 @@
 # with "usb" it sits behind a stand-in USB bridge "ONDRIX USB-232" and answers at 115200 only;
 # with "search" it sits on COM3 at 57600 with address 2, so the start-up search has to find it.
 # Everything lives in demo/: the application folder (log, def/lastport naming COM1 at 115200, or
-# USB with "usb"), the unit's device link and store.
+# USB with "usb"), the unit's device link and its store, one per model (demo/unit-MODEL.store).
 # Without a display the window is drawn off screen into demo/kemrulconfig.png, and each page
 # into demo/screens/MODEL-<page>.png.
 #   scripts/run.sh screenshots    draws every page of a ZO64MPG and of a DA104 that way.
@@ -47,7 +47,8 @@ case $mode in
 esac
 printf 'PORT=%s\r\nBAUD=115200\r\n' "$last" > "$demo/def/lastport"
 
-"$build/sim/kemrul-unitsim" --model "$model" --link "$link" --store "$demo/unit.store" "${unit_options[@]}" > "$demo/unitsim.out" &
+# One store per model: values of one model never show up on another.
+"$build/sim/kemrul-unitsim" --model "$model" --link "$link" --store "$demo/unit-$model.store" "${unit_options[@]}" > "$demo/unitsim.out" &
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true' EXIT
 
