@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "base/ActivityLog.h"
 #include "base/AppPaths.h"
 #include "base/Prompter.h"
@@ -13,6 +14,18 @@
 
 int main(int argc, char **argv)
 {
+    {
+        // Before QApplication, which aborts without a display.
+        QStringList arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        const kemrul::EarlyAnswer early = kemrul::answerBeforeWindows(arguments);
+        if (early.answered) {
+            const QByteArray text = early.text.toLocal8Bit();
+            std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+    }
     kemrul::Application app(argc, argv);
 
     // Arguments: an optional first "debug", then optionally "--screenshot PATH", which grabs the

@@ -17,6 +17,7 @@ namespace kemrul {
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QString::fromLatin1(Title));
+    setApplicationVersion(QStringLiteral(KEMRUL_VERSION));
 }
 
 void reportError(const QString &text)
