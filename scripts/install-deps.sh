@@ -5,10 +5,10 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-serialport-dev libgl-dev
-  libftdi1-dev
+  libftdi1-dev libarchive-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core
-  dpkg-dev file
+  dpkg-dev file appstream lintian unzip
   clang libclang-rt-14-dev python3-serial
 )
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite, then the core tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz target for a short while.
+# Builds everything and runs the whole test suite, builds and checks the Debian package, then the
+# core tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz target
+# for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +13,10 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 # The whole suite, the fault-injection cases (ctest -L faults) among them.
 (cd build && ctest --output-on-failure -j "$jobs")
+
+# The package as a packager sees it: lintian without errors, valid AppStream, one version.
+scripts/package.sh
+scripts/check-package.sh
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DKEMRUL_SANITIZE=ON -DKEMRUL_BUILD_UI=OFF -DKEMRUL_BUILD_BENCH=OFF
