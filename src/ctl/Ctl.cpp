@@ -43,6 +43,11 @@ bool printExchanges(const TransactionEngine &engine, const QString &port, quint6
 {
     for (int i = 0; i < engine.ReplyList.size(); ++i)
         printTo(stdout, QStringLiteral("%1 = %2\n").arg(engine.CommandList[i], visible(engine.ReplyList[i])));
+    return reportMissingReply(engine, port, timeoutMs);
+}
+
+bool reportMissingReply(const TransactionEngine &engine, const QString &port, quint64 timeoutMs)
+{
     if (engine.ReplyList.size() < engine.CommandList.size()) {
         const int missing = static_cast<int>(engine.ReplyList.size());
         printTo(stderr, QStringLiteral("kemrulctl: no reply to \"%1\" (command %2 of %3) within %4 ms on %5\n")

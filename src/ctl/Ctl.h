@@ -39,6 +39,7 @@ struct Command
     const char *synopsis;    // "NAME ARGS", shown in the help
     const char *description; // one or two sentences for the help
     int (*run)(const Invocation &);
+    bool takesJson = false; // --json
 };
 
 void printTo(FILE *stream, const QString &text);
@@ -50,6 +51,8 @@ bool decimal(const QString &text, quint64 low, quint64 high, quint64 &value);
 
 // Prints the exchanges of the engine's last transaction; a missing reply is named on stderr.
 bool printExchanges(const TransactionEngine &engine, const QString &port, quint64 timeoutMs);
+// Only the stderr part of that: names a missing reply; false when one is missing.
+bool reportMissingReply(const TransactionEngine &engine, const QString &port, quint64 timeoutMs);
 
 // Opens the serial port of the options and fills the state for it; false (told on stderr) when it
 // cannot be opened. The port stays open until the returned guard's scope ends.

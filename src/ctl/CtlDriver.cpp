@@ -2,6 +2,7 @@
 // definition file, without windows.
 #include "ctl/Ctl.h"
 #include "ctl/CtlHost.h"
+#include "ctl/CtlJson.h"
 
 #include "driver/DriverDefinition.h"
 #include "driver/DriverHost.h"
@@ -72,6 +73,31 @@ void printRecord(const DriverAxisConfig &config)
                 line += QStringLiteral(" %1=%2").arg(QLatin1String(field.name), fieldText(config, field));
         printTo(stdout, line + QLatin1Char('\n'));
     }
+}
+
+// {"axis", "complete", "CfgId", "registers": [{"code", "name", "hex", "fields": {name: value}}]}:
+// registers in code order, flags as booleans, the other fields as numbers.
+QJsonObject recordJson(const DriverAxisConfig &config, int axis, bool complete)
+{
+    QJsonArray registers;
+    for (const DriverRegister reg : driverRegistersByCode()) {
+        const DriverRegisterRow &row = driverRegisterRow(reg);
+        QJsonObject fields;
+        for (const auto &field : driverFieldRows()) {
+            if (field.reg != reg)
+                continue;
+            fields.insert(QLatin1String(field.name), field.kind == DriverFieldKind::Flag ? QJsonValue(config.flag(field.id))
+                                                                                         : QJsonValue(double(config.field(field.id))));
+        }
+        registers.append(QJsonObject{{QStringLiteral("code"), QLatin1String(row.codeText)},
+                                     {QStringLiteral("name"), QLatin1String(row.name)},
+                                     {QStringLiteral("hex"), HexText(config.image(reg))},
+                                     {QStringLiteral("fields"), fields}});
+    }
+    return QJsonObject{{QStringLiteral("axis"), QString(QLatin1Char(DriverAxisLetters[axis]))},
+                       {QStringLiteral("complete"), complete},
+                       {QStringLiteral("CfgId"), double(config.CfgId)},
+                       {QStringLiteral("registers"), registers}};
 }
 
 // The unit's reply time-out for writes; the reads of an exchange keep their short one unless
@@ -154,6 +180,8 @@ int runDriver(const Invocation &call)
     const int axis = axisOf(call.args[1]);
     if (axis < 0)
         return usageError(call, QStringLiteral("not an axis: '%1' (X, Y, Z or A)").arg(call.args[1]));
+    if (store && jsonOutput(call))
+        return usageError(call, QStringLiteral("--json goes with driver read"));
     const bool toDriver = call.parser.isSet(QStringLiteral("to-driver"));
     if (toDriver && !store)
         return usageError(call, QStringLiteral("--to-driver goes with driver store"));
@@ -179,7 +207,10 @@ int runDriver(const Invocation &call)
         CtlDriverHost host(&asyncLink());
         applyTimeouts(call, host);
         const bool answered = LoadDriverConfigFromUnit(host, axis);
-        printRecord(config);
+        if (jsonOutput(call))
+            printJson(recordJson(config, axis, answered));
+        else
+            printRecord(config);
         if (!answered)
             printTo(stderr, QStringLiteral("kemrulctl: some registers got no reply and are shown as they were (0)\n"));
         return answered ? Answered : NoReply;

@@ -1,5 +1,6 @@
 // kemrulctl search: the unit search without windows. Each attempt on stderr, the find on stdout.
 #include "ctl/Ctl.h"
+#include "ctl/CtlJson.h"
 #include "link/Async.h"
 #include "link/LinkSpeeds.h"
 #include "link/UnitSearch.h"
@@ -17,7 +18,10 @@ namespace {
 class SearchHost : public UnitSearchHost, public TransactionHost
 {
 public:
-    SearchHost(RunState &state, const Options &options) : m_state(state), m_options(options), m_engine(state, *this) {}
+    SearchHost(RunState &state, const Options &options, bool json)
+        : m_state(state), m_options(options), m_engine(state, *this), m_json(json)
+    {
+    }
     ~SearchHost() override { closeLink(); }
 
     // TransactionHost
@@ -71,12 +75,14 @@ public:
     {
         const QString link = a.usb ? QStringLiteral("USB ") + visible(a.usbDescription) : a.port;
         printTo(stderr, QStringLiteral("%1 %2 !%3\n").arg(link).arg(a.shownSpeed).arg(a.address));
+        m_lastAttempt = a;
     }
     void setAddress(int address) override { m_prefix = QStringLiteral("!%1").arg(address); }
     QString askUnit() override
     {
         m_engine.RunTransaction();
-        return m_engine.ReplyList.value(0);
+        m_lastReply = m_engine.ReplyList.value(0);
+        return m_lastReply;
     }
     QList<ProbeReply> probeSerialPorts(int speedNumber) override
     {
@@ -92,7 +98,31 @@ public:
         options.port = m_usb ? QStringLiteral("USB") : m_state.PortName;
         ctl::identifyUnit(m_engine, m_state, options, false);
     }
-    void addResult(const QString &line) override { printTo(stdout, visible(line) + QLatin1Char('\n')); }
+    void addResult(const QString &line) override
+    {
+        if (!m_json) {
+            printTo(stdout, visible(line) + QLatin1Char('\n'));
+            return;
+        }
+        const SearchAttempt &a = m_lastAttempt;
+        m_found = QJsonObject{{QStringLiteral("line"), line},
+                              {QStringLiteral("link"), a.usb ? QStringLiteral("usb") : QStringLiteral("serial")},
+                              {QStringLiteral("port"), a.port},
+                              {QStringLiteral("baud"), double(m_state.BaudRate)},
+                              {QStringLiteral("address"), a.address},
+                              {QStringLiteral("identity"), m_lastReply.mid(2)}};
+        if (a.usb)
+            m_found.insert(QStringLiteral("usbDescription"), a.usbDescription);
+    }
+    // {"found": false} or {"found": true, "unit": {"line", "link", "port", "baud", "address",
+    // "identity"[, "usbDescription"]}}.
+    void printJsonOutcome(bool found) const
+    {
+        QJsonObject document{{QStringLiteral("found"), found}};
+        if (found)
+            document.insert(QStringLiteral("unit"), m_found);
+        printJson(document);
+    }
     bool keepGoing() override { return true; }
 
 private:
@@ -104,6 +134,10 @@ private:
     int m_portNumber = 1;
     int m_speedNumber = 1;
     std::unique_ptr<SerialProbe> m_probe;
+    bool m_json;
+    SearchAttempt m_lastAttempt;
+    QString m_lastReply;
+    QJsonObject m_found;
 };
 
 } // namespace
@@ -114,8 +148,11 @@ int runSearch(const Invocation &call)
         return usageError(call, QStringLiteral("search takes no arguments"));
     RunState state;
     state.ReplyTimeoutMs = std::max<std::uint32_t>(call.options.timeoutMs, 10);
-    SearchHost host(state, call.options);
-    return SearchSerialPorts(state, host) == SearchOutcome::Found ? Answered : NoReply;
+    SearchHost host(state, call.options, jsonOutput(call));
+    const bool found = SearchSerialPorts(state, host) == SearchOutcome::Found;
+    if (jsonOutput(call))
+        host.printJsonOutcome(found);
+    return found ? Answered : NoReply;
 }
 
 } // namespace kemrul::ctl

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "ctl/Ctl.h"
 #include "ctl/CtlHost.h"
+#include "ctl/CtlJson.h"
 #include "driver/DriverSettings.h"
 #include "link/Async.h"
 #include "unit/ControlStore.h"
@@ -103,18 +104,29 @@ int fileAndUnit(const Invocation &call, const char *synopsis, Session &s, Settin
     return -1;
 }
 
-// Reads the unit back and prints every setting that differs from the file; Answered when none does.
-int compareWithUnit(Session &s, const Options &options, const SettingsFile &file)
+// Reads the unit back and lists every setting that differs from the file; false (told on
+// stderr) when the read was not complete.
+bool readDifferences(Session &s, const Options &options, const SettingsFile &file,
+                     std::vector<SettingDifference> &differences)
 {
     RunState scratch = s.state;
     ControlStore unit(scratch);
     std::vector<SettingLine> driverLines;
     if (!readUnit(s, options, unit, driverLines))
+        return false;
+    differences = SettingsDifferences(file, unit.controls(), s.state, driverLines);
+    return true;
+}
+
+// Prints every setting that differs from the file; Answered when none does.
+int compareWithUnit(Session &s, const Options &options, const SettingsFile &file)
+{
+    std::vector<SettingDifference> differences;
+    if (!readDifferences(s, options, file, differences))
         return NoReply;
-    const QStringList differences = DifferenceLines(SettingsDifferences(file, unit.controls(), s.state, driverLines));
-    for (const QString &line : differences)
+    for (const QString &line : DifferenceLines(differences))
         printTo(stdout, line + QLatin1Char('\n'));
-    return differences.isEmpty() ? Answered : NoReply;
+    return differences.empty() ? Answered : NoReply;
 }
 
 QString unitName(const Session &s)
@@ -203,7 +215,17 @@ int runDiff(const Invocation &call)
     const PortCloser closer;
     if (const int exitCode = fileAndUnit(call, "diff FILE", s, file); exitCode >= 0)
         return exitCode;
-    return compareWithUnit(s, call.options, file);
+    if (!jsonOutput(call))
+        return compareWithUnit(s, call.options, file);
+    std::vector<SettingDifference> differences;
+    if (!readDifferences(s, call.options, file, differences))
+        return NoReply;
+    printJson(QJsonObject{{QStringLiteral("file"), call.args[0]},
+                          {QStringLiteral("unit"), QJsonObject{{QStringLiteral("model"), unitName(s)},
+                                                               {QStringLiteral("id"), s.identification.value(0).mid(2)}}},
+                          {QStringLiteral("same"), differences.empty()},
+                          {QStringLiteral("differences"), differencesJson(differences, QStringLiteral("unit"))}});
+    return differences.empty() ? Answered : NoReply;
 }
 
 } // namespace kemrul::ctl

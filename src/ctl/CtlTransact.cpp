@@ -1,6 +1,7 @@
 // kemrulctl transact WORD: one transaction with the unit, each exchange printed.
 #include "ctl/Ctl.h"
 #include "ctl/CtlHost.h"
+#include "ctl/CtlJson.h"
 #include "link/Async.h"
 
 namespace kemrul::ctl {
@@ -11,6 +12,32 @@ namespace {
 QStringList runnableWords()
 {
     return TransactionEngine::fixedOperationWords() << QStringLiteral("read");
+}
+
+// {"word", "port", "exchanges": [{"command", "reply"}...], "complete", "timeUs"}: the
+// identification's exchanges first for "read"; "timeUs" only when every command was answered.
+int transactJson(const Invocation &call, const QString &word, RunState &state, TransactionEngine &engine)
+{
+    QJsonObject document{{QStringLiteral("word"), word}, {QStringLiteral("port"), call.options.port}};
+    QJsonArray exchanges;
+    bool complete = true;
+    if (CtlHost::identifiesFirst(word)) {
+        complete = identifyUnit(engine, state, call.options, false);
+        exchanges = exchangesJson(engine);
+    }
+    if (complete) {
+        state.CurrentOperation = word;
+        engine.RunTransaction();
+        for (const QJsonValue &exchange : exchangesJson(engine))
+            exchanges.append(exchange);
+        complete = reportMissingReply(engine, call.options.port, call.options.timeoutMs);
+        if (complete)
+            document.insert(QStringLiteral("timeUs"), double(engine.lastElapsedUs));
+    }
+    document.insert(QStringLiteral("exchanges"), exchanges);
+    document.insert(QStringLiteral("complete"), complete);
+    printJson(document);
+    return complete ? Answered : NoReply;
 }
 
 } // namespace
@@ -41,6 +68,9 @@ int runTransact(const Invocation &call)
 
     CtlHost host(call.options.prefix, &asyncLink(), state);
     TransactionEngine engine(state, host);
+
+    if (jsonOutput(call))
+        return transactJson(call, word, state, engine);
 
     if (CtlHost::identifiesFirst(word) && !identifyUnit(engine, state, call.options, true))
         return NoReply;

@@ -16,6 +16,7 @@ int runDriver(const Invocation &);
 int runBackup(const Invocation &);
 int runRestore(const Invocation &);
 int runDiff(const Invocation &);
+int runSupportBundle(const Invocation &);
 } // namespace kemrul::ctl
 
 namespace {
@@ -25,13 +26,15 @@ using namespace kemrul::ctl;
 const Command kCommands[] = {
     {"transact", "transact WORD",
      "Runs one transaction and prints each command with its reply, then the time it took. \"read\" identifies the "
-     "unit first (\"check\") and then reads that model's stored parameters.",
-     runTransact},
+     "unit first (\"check\") and then reads that model's stored parameters. --json: {word, port, exchanges: "
+     "[{command, reply}], complete, timeUs}.",
+     runTransact, true},
     {"search", "search",
      "Looks for a unit as the search window does: every accepted USB bridge (KEMRUL_USB_DEVICES stands in), then "
      "COM1..COM8 at every speed and address. Each attempt goes to stderr, the unit found to stdout. Exit 0 when "
-     "a unit answered, 1 when none did. Takes --timeout; the port, speed and prefix are the search's own.",
-     runSearch},
+     "a unit answered, 1 when none did. Takes --timeout; the port, speed and prefix are the search's own. --json: "
+     "{found, unit: {line, link, port, baud, address, identity, usbDescription}}.",
+     runSearch, true},
     {"driver", "driver read AXIS | driver store AXIS FILE.motdef [--to-driver] | driver status AXIS [--count N] "
                "[--interval MS] [--csv]",
      "Integrated drivers (DU76), axis X, Y, Z or A. read: loads the axis's registers from the unit's memory and "
@@ -40,8 +43,9 @@ const Command kCommands[] = {
      "exchange is printed. status: polls the driver's status registers as the driver dialog does, --count times "
      "(default 1) every --interval ms (default 100), and prints each poll decoded on one line, or as CSV with a "
      "header under --csv; exit 1 when a register did not answer or answered FFFFFFFF (no valid status). Driver "
-     "commands always go to address 0 (\"!0M\"); --timeout sets every reply's time.",
-     runDriver},
+     "commands always go to address 0 (\"!0M\"); --timeout sets every reply's time. read --json: {axis, CfgId, "
+     "complete, registers: [{code, name, hex, fields: {NAME: value}}]}.",
+     runDriver, true},
     {"backup", "backup FILE",
      "Identifies the unit, reads its settings and writes them into the settings file FILE (*.kset).", runBackup},
     {"restore", "restore FILE [--verify]",
@@ -50,8 +54,14 @@ const Command kCommands[] = {
      runRestore},
     {"diff", "diff FILE",
      "Identifies the unit, reads its settings and lists every one that differs from FILE as "
-     "'NAME: unit \"...\" file \"...\"'; exit 0 when none does, 1 when some do.",
-     runDiff},
+     "'NAME: unit \"...\" file \"...\"'; exit 0 when none does, 1 when some do. --json: {file, unit: {model, id}, "
+     "same, differences: [{name, unit, file}]}.",
+     runDiff, true},
+    {"support-bundle", "support-bundle FILE.zip",
+     "Writes what a request for help needs into one zip archive: the activity log, def/ports, def/lastport, the "
+     "newest automatic backup, the versions of the utility, Qt and the system, and the serial and USB devices the "
+     "utility sees. Talks to no unit.",
+     runSupportBundle},
 };
 
 const Command *findCommand(const QString &name)
@@ -61,6 +71,15 @@ const Command *findCommand(const QString &name)
             return &c;
     }
     return nullptr;
+}
+
+QString jsonCommands()
+{
+    QStringList names;
+    for (const Command &c : kCommands)
+        if (c.takesJson)
+            names << QLatin1String(c.name);
+    return names.join(QStringLiteral(", "));
 }
 
 QString commandsHelp()
@@ -103,8 +122,12 @@ int main(int argc, char **argv)
                                             QStringLiteral("driver status: time from one poll's start to the next."),
                                             QStringLiteral("MS"), QStringLiteral("100"));
     const QCommandLineOption csvOption(QStringLiteral("csv"), QStringLiteral("driver status: CSV with a header line."));
+    const QCommandLineOption jsonOption(QStringLiteral("json"),
+                                        QStringLiteral("One JSON document on stdout instead of the text (keys sorted); the same "
+                                                       "exit status. Failures before a result (usage, port, identification) "
+                                                       "print none."));
     parser.addOptions({portOption, baudOption, prefixOption, timeoutOption, toDriverOption, verifyOption, countOption,
-                       intervalOption, csvOption});
+                       intervalOption, csvOption, jsonOption});
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("COMMAND"), QStringLiteral("One of the commands above."));
@@ -129,6 +152,8 @@ int main(int argc, char **argv)
     if (!command)
         return usageError(call, QStringLiteral("unknown command '%1'").arg(parser.positionalArguments().first()));
     call.args = args;
+    if (parser.isSet(jsonOption) && !command->takesJson)
+        return usageError(call, QStringLiteral("--json goes with %1").arg(jsonCommands()));
 
     quint64 baud = 0;
     quint64 timeoutMs = 0;

@@ -43,6 +43,23 @@ QString BackupsFolder()
     return paths::definitionsFolder() + QStringLiteral("/backups");
 }
 
+QFileInfoList AutomaticBackups(const QString &folder)
+{
+    // Only the automatic backups count: a file the operator put there is not one of them.
+    static const QRegularExpression automatic(QStringLiteral("^[A-Z0-9]+-[A-Za-z0-9_-]+-\\d{8}-\\d{6}(-\\d+)?\\.kset$"));
+    QFileInfoList backups;
+    for (const QFileInfo &info : QDir(folder).entryInfoList({QStringLiteral("*.kset")}, QDir::Files)) {
+        if (automatic.match(info.fileName()).hasMatch())
+            backups << info;
+    }
+    std::sort(backups.begin(), backups.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        const QDateTime ta = a.lastModified();
+        const QDateTime tb = b.lastModified();
+        return ta != tb ? ta > tb : a.fileName() > b.fileName();
+    });
+    return backups;
+}
+
 QString WriteAutomaticBackup(const SettingsFile &settings, const QString &folder, const QDateTime &now)
 {
     if (!QDir().mkpath(folder))
@@ -56,18 +73,7 @@ QString WriteAutomaticBackup(const SettingsFile &settings, const QString &folder
     file.created = now.toUTC().toString(Qt::ISODate);
     WriteSettingsFile(path, file);
 
-    // Only the automatic backups are counted and deleted: a file the operator put there stays.
-    static const QRegularExpression automatic(QStringLiteral("^[A-Z0-9]+-[A-Za-z0-9_-]+-\\d{8}-\\d{6}(-\\d+)?\\.kset$"));
-    QFileInfoList backups;
-    for (const QFileInfo &info : QDir(folder).entryInfoList({QStringLiteral("*.kset")}, QDir::Files)) {
-        if (automatic.match(info.fileName()).hasMatch())
-            backups << info;
-    }
-    std::sort(backups.begin(), backups.end(), [](const QFileInfo &a, const QFileInfo &b) {
-        const QDateTime ta = a.lastModified();
-        const QDateTime tb = b.lastModified();
-        return ta != tb ? ta > tb : a.fileName() > b.fileName();
-    });
+    const QFileInfoList backups = AutomaticBackups(folder);
     for (int i = KeptBackups; i < backups.size(); ++i) {
         if (backups[i].absoluteFilePath() != QFileInfo(path).absoluteFilePath())
             QFile::remove(backups[i].absoluteFilePath());

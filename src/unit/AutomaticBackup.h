@@ -3,6 +3,7 @@
 #include "unit/SettingsFile.h"
 
 #include <QDateTime>
+#include <QFileInfoList>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,10 @@ QStringList UnconfirmedCommands(const TransactionEngine &engine);
 // The folder of the automatic backups: "backups" in the definitions folder.
 QString BackupsFolder();
 constexpr int KeptBackups = 50;
+
+// The automatic backups in `folder` (<model>-<ID>-<time>.kset), newest first; files the
+// operator put there are not among them.
+QFileInfoList AutomaticBackups(const QString &folder);
 
 // Writes `settings` into `folder` as <model>-<ID>-<time>.kset (time `now`), then deletes all
 // but the KeptBackups newest *.kset there. Returns the path; throws Error when it cannot write.

@@ -155,8 +155,7 @@ void MainWindow::buildWindow()
 
     PortMnu = menuBar()->addAction(QStringLiteral("Port"));
     PortMnu->setObjectName(QStringLiteral("PortMnu"));
-    HelpMnu = menuBar()->addAction(QStringLiteral("Help"));
-    HelpMnu->setObjectName(QStringLiteral("HelpMnu"));
+    addHelpMenu();
     addSettingsFileMenu(PortMnu);
 
     Tim = new QTimer(this);

@@ -105,7 +105,8 @@ public:
     QPushButton *Button1 = nullptr;
     QPushButton *btexit = nullptr;
     QAction *PortMnu = nullptr;
-    QAction *HelpMnu = nullptr;
+    QAction *HelpMnu = nullptr;        // in the "Help" menu
+    QAction *DiagnostikaMnu = nullptr; // "Uložit diagnostiku…", the support bundle
     QTimer *Tim = nullptr;
 
     static const QString NoUnitTitle;
@@ -120,6 +121,7 @@ public slots:
     void PageControlChange(int index);
     void PortMnuClick();
     void HelpMnuClick();
+    void DiagnostikaMnuClick();
     void posuvnikScroll(int position);
     void ReadSettingClick();
 
@@ -143,6 +145,8 @@ private:
     void refreshDefinitionLists();
     // MainWindowSettingsMenu.cpp: the "Soubor" menu, put in front of `before`.
     QMenu *addSettingsFileMenu(QAction *before);
+    // MainWindowHelpMenu.cpp: the "Help" menu with the help window and the support bundle.
+    void addHelpMenu();
     void runAction(const QString &action);
     void showTransactionLists();
 
