@@ -109,6 +109,34 @@ void applyTimeouts(const Invocation &call, DriverHost &host)
         host.exchangeTimeoutMs = call.options.timeoutMs;
 }
 
+// {"axis", "timeMs", "valid", "stallguardArmed", "values": {key: value}, "noReply": [code],
+// "invalid": [code]}: lamps as booleans, figures as numbers, null for what is not known.
+QJsonObject statusPollJson(const DriverStatusPoll &poll)
+{
+    QJsonObject values;
+    for (std::size_t i = 0; i < StatusRowCount; ++i) {
+        const StatusRow &row = StatusPanelRows[i];
+        const std::optional<std::int64_t> &value = poll.values[i];
+        values.insert(QLatin1String(row.key), !value           ? QJsonValue()
+                                              : isStatusLamp(row) ? QJsonValue(*value != 0)
+                                                                  : QJsonValue(double(*value)));
+    }
+    const auto codes = [](const std::vector<QString> &list) {
+        QJsonArray array;
+        for (const QString &code : list)
+            array.append(code);
+        return array;
+    };
+    return QJsonObject{{QStringLiteral("axis"), QString(QLatin1Char(DriverAxisLetters[poll.axis]))},
+                       {QStringLiteral("timeMs"), double(poll.timeMs)},
+                       {QStringLiteral("valid"), poll.valid()},
+                       {QStringLiteral("stallguardArmed"),
+                        poll.stallGuardArmed ? QJsonValue(*poll.stallGuardArmed) : QJsonValue()},
+                       {QStringLiteral("values"), values},
+                       {QStringLiteral("noReply"), codes(poll.silentCodes)},
+                       {QStringLiteral("invalid"), codes(poll.allOnesCodes)}};
+}
+
 // Upper bounds that keep a mistyped number from running for ever.
 constexpr quint64 MaxPolls = 100000000;
 constexpr quint64 MaxIntervalMs = 3600000;
@@ -123,6 +151,9 @@ int runStatus(const Invocation &call, int axis)
         return usageError(call, QStringLiteral("--interval: not a number of milliseconds: '%1'")
                                     .arg(call.parser.value(QStringLiteral("interval"))));
     const bool csv = call.parser.isSet(QStringLiteral("csv"));
+    const bool json = jsonOutput(call);
+    if (csv && json)
+        return usageError(call, QStringLiteral("--csv or --json, not both"));
 
     RunState state;
     if (!openSerialPort(call.options, state))
@@ -147,7 +178,10 @@ int runStatus(const Invocation &call, int axis)
         DriverStatusPoll poll = PollDriverStatusOnce(host, axis, driverConfig(axis));
         poll.stallGuardArmed.reset();
         poll.timeMs = started;
-        printTo(stdout, (csv ? DriverStatusCsvLine(poll) : DriverStatusLine(poll)) + QLatin1Char('\n'));
+        if (json)
+            printJson(statusPollJson(poll));
+        else
+            printTo(stdout, (csv ? DriverStatusCsvLine(poll) : DriverStatusLine(poll)) + QLatin1Char('\n'));
         if (!poll.silentCodes.empty())
             printTo(stderr, QStringLiteral("kemrulctl: no reply from the driver of axis %1 to IR %2\n")
                                 .arg(QLatin1Char(DriverAxisLetters[axis]))
@@ -181,7 +215,7 @@ int runDriver(const Invocation &call)
     if (axis < 0)
         return usageError(call, QStringLiteral("not an axis: '%1' (X, Y, Z or A)").arg(call.args[1]));
     if (store && jsonOutput(call))
-        return usageError(call, QStringLiteral("--json goes with driver read"));
+        return usageError(call, QStringLiteral("--json goes with driver read and driver status"));
     const bool toDriver = call.parser.isSet(QStringLiteral("to-driver"));
     if (toDriver && !store)
         return usageError(call, QStringLiteral("--to-driver goes with driver store"));

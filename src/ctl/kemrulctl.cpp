@@ -44,7 +44,8 @@ const Command kCommands[] = {
      "(default 1) every --interval ms (default 100), and prints each poll decoded on one line, or as CSV with a "
      "header under --csv; exit 1 when a register did not answer or answered FFFFFFFF (no valid status). Driver "
      "commands always go to address 0 (\"!0M\"); --timeout sets every reply's time. read --json: {axis, CfgId, "
-     "complete, registers: [{code, name, hex, fields: {NAME: value}}]}.",
+     "complete, registers: [{code, name, hex, fields: {NAME: value}}]}; status --json: one line per poll, {axis, "
+     "timeMs, valid, stallguardArmed, values: {key: value}, noReply: [code], invalid: [code]}.",
      runDriver, true},
     {"backup", "backup FILE",
      "Identifies the unit, reads its settings and writes them into the settings file FILE (*.kset).", runBackup},
