@@ -23,6 +23,7 @@ namespace kemrul {
 class DriverHost;
 
 namespace ui {
+class StatusPlot;
 class TerminalMemo;
 }
 
@@ -71,6 +72,7 @@ public:
     QTimer *TimStatusRead = nullptr;
     ui::TerminalMemo *TermSend = nullptr;
     QPlainTextEdit *TermRec = nullptr;
+    ui::StatusPlot *statusPlot() const { return m_plot; }
 
 signals:
     // A terminal answer reached TermRec.
@@ -155,6 +157,7 @@ private:
     bool m_statusFaultTold = false; // a bad status reply was told during this showing
     bool m_inTransfer = false;    // a button's transfer owns the link (and may open a box)
     QTimer *m_linkStep = nullptr;
+    ui::StatusPlot *m_plot = nullptr;
 };
 
 } // namespace kemrul

@@ -9,6 +9,7 @@
 #include "driver/DriverStatus.h"
 #include "driver/DriverTransfer.h"
 #include "driver/ui/StatusLamp.h"
+#include "driver/ui/StatusPlot.h"
 #include "driver/ui/TerminalMemo.h"
 
 #include <QLabel>
@@ -116,6 +117,7 @@ void DriverDialog::pollOneRegister()
             m_poll.stallGuardArmed = StallGuardArmed(driverConfig(m_axis), *tstep);
         if (auto *armed = control<ui::StatusLamp>(QStringLiteral("ShStallGuardArmed")); armed && tstep)
             armed->setColour(*m_poll.stallGuardArmed ? StatusLampLit : StatusLampUnlit);
+        m_plot->addPoll(m_poll);
         emit statusPolled(m_poll);
         emit statusPollFinished();
     } else if (statusPollRunning()) {

@@ -6,6 +6,7 @@
 #include "driver/DriverControls.h"
 #include "driver/DriverStatus.h"
 #include "driver/ui/StatusLamp.h"
+#include "driver/ui/StatusPlot.h"
 #include "driver/ui/TerminalMemo.h"
 
 #include <QCheckBox>
@@ -153,7 +154,12 @@ QWidget *DriverDialog::buildStatusPanel()
 {
     auto *panel = new QGroupBox(QStringLiteral("STAV"), this);
     panel->setObjectName(QStringLiteral("GroupBoxStatus"));
-    auto *grid = new QGridLayout(panel);
+    auto *columns = new QHBoxLayout(panel);
+    auto *grid = new QGridLayout;
+    columns->addLayout(grid);
+    m_plot = new ui::StatusPlot(panel);
+    m_plot->setObjectName(QStringLiteral("StatusPlot"));
+    columns->addWidget(m_plot, 1);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(2);
     constexpr int Rows = 6;

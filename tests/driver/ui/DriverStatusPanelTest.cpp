@@ -3,8 +3,11 @@
 #include "driver/DriverStatus.h"
 #include "driver/ui/StatusLamp.h"
 #include "support/ModalBoxPrompter.h"
+#include "driver/ui/StatusPlot.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -281,4 +284,55 @@ TEST_F(DriverDialogTest, ThePollWaitsWhileATransferShowsABox)
     QSignalSpy finished(dialog.get(), &DriverDialog::statusPollFinished);
     EXPECT_TRUE(finished.wait(5000));
     dialog->hide();
+}
+
+// The plot draws the poll's figures without traffic of its own; "Záznam" records every poll.
+TEST_F(DriverDialogTest, ThePlotFollowsThePollAndTheRecordingKeepsEveryPoll)
+{
+    auto unit = startUnit();
+    unit->host().withUnit([](sim::UnitSim &u) {
+        u.setDriverRegister(0, 0x6F, 0x00100258);
+        u.setDriverRegister(0, 0x12, 0x3E8);
+        return 0;
+    });
+    ui::StatusPlot *plot = dialog->statusPlot();
+    ASSERT_NE(plot, nullptr);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("zaznam");
+    env.prompter.fileNames = {file};
+    QSignalSpy finished(dialog.get(), &DriverDialog::statusPollFinished);
+    showFor(0);
+    dialog->control<QPushButton>("BtnRecord")->click();
+    ASSERT_TRUE(plot->recorder().recording());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() >= 3; }, 10000));
+    // No reads beyond the poll's own: each register twice per poll.
+    EXPECT_LE(statusReads(unit->host()), (finished.size() + 1) * 12);
+    for (int line = 0; line < 3; ++line)
+        EXPECT_GE(plot->drawnPoints(line), 3) << line;
+    EXPECT_EQ(plot->history().samples().back().sgResult, 600);
+    EXPECT_EQ(plot->history().samples().back().csActual, 16);
+    EXPECT_EQ(plot->history().samples().back().tstep, 1000);
+
+    // Paused, the picture stays; the history goes on.
+    dialog->control<QPushButton>("BtnPlotPause")->click();
+    const int drawn = plot->drawnPoints(0);
+    const std::size_t kept = plot->history().samples().size();
+    finished.clear();
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(plot->drawnPoints(0), drawn);
+    EXPECT_GT(plot->history().samples().size(), kept);
+
+    dialog->control<QPushButton>("BtnRecord")->click();
+    EXPECT_FALSE(plot->recorder().recording());
+    QFile csv(file + ".csv");
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().trimmed().split('\n');
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines.size() - 1, plot->recorder().lines());
+    EXPECT_EQ(lines[0], DriverStatusCsvHeader().toUtf8());
+    const QList<QByteArray> header = lines[0].split(',');
+    const QList<QByteArray> last = lines.back().split(',');
+    EXPECT_EQ(last[header.indexOf("axis")], "X");
+    EXPECT_EQ(last[header.indexOf("sg_result")], "600");
+    EXPECT_EQ(last[header.indexOf("tstep")], "1000");
 }
