@@ -1,9 +1,12 @@
 // How long the driver dialog keeps an event waiting while it talks to the driver: events are
 // posted every few milliseconds while the status panel polls a simulated unit that answers,
 // one that never answers, and while the terminal waits its 5 s for an answer that never comes.
-// The figures are the time from posting to handling (the goal is below 50 ms).
+// The figures are the time from posting to handling (the goal is below 50 ms). The status
+// panel's plot is on throughout; the last case starts it with a full minute of history and a
+// unit whose motors keep moving, so every poll redraws 600 points per line.
 #include "driver/DriverHost.h"
 #include "driver/ui/DriverDialog.h"
+#include "driver/ui/StatusPlot.h"
 #include "driver/ui/TerminalMemo.h"
 #include "link/Async.h"
 #include "sim/PtyHost.h"
@@ -66,10 +69,11 @@ int statusReads(kemrul::sim::PtyHost &unit)
     return n;
 }
 
-void measure(const char *name, bool silent, bool terminal, int durationMs)
+void measure(const char *name, bool silent, bool terminal, int durationMs, bool fullPlot = false)
 {
     kemrul::sim::UnitConfig config;
     config.identity = "DU76";
+    config.movingMotors = fullPlot;
     if (silent)
         config.faults.silentCommands = {"M*"};
     kemrul::sim::PtyHost unit(config);
@@ -77,6 +81,13 @@ void measure(const char *name, bool silent, bool terminal, int durationMs)
     Host host;
     kemrul::DriverDialog dialog(host);
     dialog.show();
+    if (fullPlot) {
+        kemrul::DriverStatusPoll poll;
+        for (std::size_t i = 0; i < poll.values.size(); ++i)
+            poll.values[i] = std::int64_t(i);
+        for (int i = 0; i < 600; ++i)
+            dialog.statusPlot()->addPoll(poll);
+    }
     if (terminal) {
         dialog.LboxTabsClick(dialog.LboxTabs->count() - 1);
         for (const QChar c : QStringLiteral("mxir6f")) {
@@ -108,5 +119,6 @@ int main(int argc, char **argv)
     measure("status poll, unit answers", false, false, 3000);
     measure("status poll, unit silent", true, false, 3000);
     measure("terminal waiting 5 s, unit silent", true, true, 4500);
+    measure("status poll, moving, full plot", false, false, 3000, true);
     return 0;
 }
