@@ -2,6 +2,7 @@
 
 #include "driver/DriverRegisters.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -254,6 +255,12 @@ QString driverControlCaption(const DriverControlRow &row, const DriverAxisConfig
 QString DriverCurrentText(std::int32_t scale)
 {
     return thousandths(roundTenths(CurrentStepTenthMilliamps * (std::int64_t(scale) + 1)));
+}
+
+QString DriverRmsCurrentText(std::int32_t scale)
+{
+    const long double tenthMilliamps = (long double)CurrentStepTenthMilliamps * ((long double)scale + 1) / std::sqrt(2.0L);
+    return thousandths(std::llround(tenthMilliamps / 10));
 }
 
 const QString DriverTerminalPageCaption = QStringLiteral("Terminal");

@@ -66,6 +66,13 @@ const DriverPageRow *driverPageRow(const QString &code);
 
 extern const QString DriverTerminalPageCaption;
 
+// A sentence or two on what the field does, for its tooltip; empty when none.
+QString driverControlTooltip(const QString &control);
+// Whether an RMS figure stands beside the control (the current lists).
+bool driverControlShowsRms(const QString &control);
+// RMS amperes of a current scale value: the peak / √2, three decimals.
+QString DriverRmsCurrentText(std::int32_t scale);
+
 // Peak amperes of a current scale value (0..31 in the chip): 4.4 A × (scale + 1) / 32 with
 // three decimals, halves rounded up ("2.063" for 14).
 QString DriverCurrentText(std::int32_t scale); // "Terminal"

@@ -127,3 +127,19 @@ TEST(DriverControls, WithChmOneHstrtAndHendAreTfdAndOffset)
     EXPECT_EQ(driverControlCaption(hend, config), "OFFSET");
     EXPECT_EQ(driverControlCaption(*driverControlRow(QStringLiteral("CboxToff")), config), "TOFF");
 }
+
+TEST(DriverControls, EveryFieldSaysWhatItDoesAndTheCurrentsShowTheirRms)
+{
+    for (const DriverFieldRow &field : driverFieldRows()) {
+        const QString tip = driverControlTooltip(QLatin1String(field.control));
+        EXPECT_GE(tip.size(), 20) << field.control;
+        EXPECT_LE(tip.count(QLatin1Char('.')), 3) << field.control; // a sentence or two
+    }
+    EXPECT_TRUE(driverControlShowsRms(QStringLiteral("cboxirun")));
+    EXPECT_TRUE(driverControlShowsRms(QStringLiteral("cboxihold")));
+    EXPECT_FALSE(driverControlShowsRms(QStringLiteral("CboxToff")));
+    // Peak / √2: 4.400 A peak is 3.111 A RMS, 2.200 is 1.556, 0.138 (0.1375) is 0.097.
+    EXPECT_EQ(DriverRmsCurrentText(31), "3.111");
+    EXPECT_EQ(DriverRmsCurrentText(15), "1.556");
+    EXPECT_EQ(DriverRmsCurrentText(0), "0.097");
+}

@@ -254,6 +254,8 @@ void DriverDialog::ShowDriverConfig(int axis)
         const DriverControlRow *row = driverControlRow(QLatin1String(field.control));
         if (auto *label = control<QLabel>(QStringLiteral("Lab") + QLatin1String(field.control)); label && row)
             label->setText(driverControlCaption(*row, config));
+        if (auto *rms = control<QLabel>(QStringLiteral("LabRms") + QLatin1String(field.control)))
+            rms->setText(QStringLiteral("= %1 A RMS").arg(DriverRmsCurrentText(config.field(field.id))));
     }
     for (const DriverRegisterRow &reg : driverRegisterRows()) {
         const std::uint32_t image = config.image(reg.id);

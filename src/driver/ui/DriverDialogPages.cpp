@@ -99,6 +99,7 @@ QWidget *DriverDialog::buildRegisterPage(DriverRegister reg)
         if (field.kind == DriverFieldKind::Flag) {
             auto *box = new QCheckBox(caption, group);
             box->setObjectName(name);
+            box->setToolTip(driverControlTooltip(name));
             fields->addWidget(box, boxIndex / boxColumns, boxFirstColumn + boxIndex % boxColumns);
             ++boxIndex;
             continue;
@@ -116,11 +117,18 @@ QWidget *DriverDialog::buildRegisterPage(DriverRegister reg)
         }
         editor->setObjectName(name);
         editor->setMinimumWidth(150);
+        editor->setToolTip(driverControlTooltip(name));
         auto *label = new QLabel(caption, group);
         label->setObjectName(QStringLiteral("Lab") + name);
         label->setBuddy(editor);
+        label->setToolTip(editor->toolTip());
         fields->addWidget(label, listRow, 0);
         fields->addWidget(editor, listRow, 1);
+        if (driverControlShowsRms(name)) {
+            auto *rms = new QLabel(group);
+            rms->setObjectName(QStringLiteral("LabRms") + name);
+            fields->addWidget(rms, listRow, 2);
+        }
         ++listRow;
     }
     fields->setColumnStretch(3, 1);
@@ -132,7 +140,16 @@ QWidget *DriverDialog::buildTerminalPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheetTerminal"));
-    auto *layout = new QHBoxLayout(page);
+    auto *outer = new QVBoxLayout(page);
+    auto *hint = new QLabel(QStringLiteral(
+        "Řádek příkazu: M, písmeno osy (X, Y, Z, A), IR čtení nebo IW zápis, kód registru (hex); u IW čárka a 8 hex "
+        "číslic. Předponu !0 doplní program, Enter odešle, prázdný Enter zopakuje poslední příkaz.\n"
+        "Příklad: mxir6f přečte DRV_STATUS osy X (odpověď 0,80000000)."), page);
+    hint->setObjectName(QStringLiteral("LbTermHint"));
+    hint->setWordWrap(true);
+    outer->addWidget(hint);
+    auto *layout = new QHBoxLayout;
+    outer->addLayout(layout, 1);
     TermSend = new ui::TerminalMemo(page);
     TermSend->setObjectName(QStringLiteral("TermSend"));
     TermRec = new QPlainTextEdit(page);
@@ -185,8 +202,12 @@ QWidget *DriverDialog::buildStatusPanel()
     auto *extras = new QHBoxLayout;
     auto *armed = new ui::StatusLamp(StatusLampUnlit, panel);
     armed->setObjectName(QStringLiteral("ShStallGuardArmed"));
+    armed->setToolTip(QStringLiteral("Svítí, když při změřeném TSTEP pracují StallGuard a coolStep: TCOOLTHRS ≥ TSTEP > THIGH "
+                                     "a driver není v režimu stealthChop."));
     extras->addWidget(armed);
-    extras->addWidget(new QLabel(QStringLiteral("StallGuard aktivní"), panel));
+    auto *armedCaption = new QLabel(QStringLiteral("StallGuard aktivní"), panel);
+    armedCaption->setToolTip(armed->toolTip());
+    extras->addWidget(armedCaption);
     extras->addSpacing(12);
     auto *clear = new QPushButton(QStringLiteral("Smazat GSTAT"), panel);
     clear->setObjectName(QStringLiteral("BtnClearGstat"));

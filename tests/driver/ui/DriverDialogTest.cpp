@@ -513,3 +513,26 @@ TEST_F(DriverDialogTest, TransfersTellTheirOutcomeInTheDialogAndTheLog)
     EXPECT_TRUE(lines[0].endsWith("[DRIVER] Uložení do QDX: hotovo (osa Y)")) << lines[0].toStdString();
     EXPECT_TRUE(lines[3].endsWith("[DRIVER] Zápis registru 0x10 do driveru: SELHALO, jednotka nepotvrdila každý příkaz (osa Y)"));
 }
+
+TEST_F(DriverDialogTest, FieldsCarryTooltipsTheCurrentsTheirRmsAndTheTerminalItsHint)
+{
+    driverConfig(1).field(DriverField::IRun) = 31;
+    driverConfig(1).field(DriverField::IHold) = 15;
+    showFor(1);
+    for (const DriverFieldRow &field : driverFieldRows()) {
+        QWidget *w = dialog->control(QLatin1String(field.control));
+        ASSERT_NE(w, nullptr) << field.control;
+        EXPECT_EQ(w->toolTip(), driverControlTooltip(QLatin1String(field.control))) << field.control;
+        EXPECT_FALSE(w->toolTip().isEmpty()) << field.control;
+    }
+    EXPECT_EQ(dialog->control<QLabel>("LabRmscboxirun")->text(), "= 3.111 A RMS");
+    EXPECT_EQ(dialog->control<QLabel>("LabRmscboxihold")->text(), "= 1.556 A RMS");
+    choosePage("0x10 (IHOLD IRUN)");
+    choose("cboxirun", 7);
+    EXPECT_EQ(dialog->control<QLabel>("LabRmscboxirun")->text(), "= 0.778 A RMS");
+
+    auto *hint = dialog->control<QLabel>("LbTermHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->text().contains("mxir6f"));
+    EXPECT_TRUE(hint->text().contains("IW"));
+}
