@@ -76,11 +76,13 @@ ProgramWindows createProgramWindows(const QStringList &arguments)
     // or wherever the window manager likes. They go before it (reverse member order).
     w.setup = std::make_unique<PortSetupDialog>(term->state(), term, [term] { term->HelpMnuClick(); }, term);
     w.help = std::make_unique<HelpWindow>(term);
-    SearchExchanges exchanges;
-    exchanges.setPrefix = [term](const QString &text) {
+    auto setPrefix = [term](const QString &text) {
         if (auto *prefix = term->control<QLineEdit>(QStringLiteral("EditPrefix")))
             prefix->setText(text);
     };
+    w.setup->setPrefixAccess([term] { return term->commandPrefix(); }, setPrefix);
+    SearchExchanges exchanges;
+    exchanges.setPrefix = setPrefix;
     exchanges.askUnit = [term] {
         term->engine().RunTransaction();
         return term->engine().ReplyList.value(0);

@@ -153,10 +153,9 @@ void MainWindow::buildWindow()
     column->addLayout(bottom);
     column->addStretch(1);
 
-    PortMnu = menuBar()->addAction(QStringLiteral("Port"));
-    PortMnu->setObjectName(QStringLiteral("PortMnu"));
+    QMenu *portMenu = addPortMenu();
     addHelpMenu();
-    addSettingsFileMenu(PortMnu);
+    addSettingsFileMenu(portMenu->menuAction());
 
     Tim = new QTimer(this);
     Tim->setObjectName(QStringLiteral("Tim"));
@@ -167,7 +166,6 @@ void MainWindow::buildWindow()
     connect(BtnSend1, &QPushButton::clicked, this, [this] { SaveSettings(*this); });
     connect(reset, &QPushButton::clicked, this, [this] { RestartUnit(*this); });
     connect(Button1, &QPushButton::clicked, this, [this] { FactoryValues(*this); });
-    connect(PortMnu, &QAction::triggered, this, &MainWindow::PortMnuClick);
     connect(HelpMnu, &QAction::triggered, this, &MainWindow::HelpMnuClick);
     connect(Tim, &QTimer::timeout, this, &MainWindow::TimTimer);
     connect(PageControl, &QTabWidget::currentChanged, this, &MainWindow::PageControlChange);

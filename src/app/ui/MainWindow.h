@@ -104,7 +104,8 @@ public:
     QPushButton *BtnSend1 = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *btexit = nullptr;
-    QAction *PortMnu = nullptr;
+    QAction *PortMnu = nullptr;        // "Port" menu: the port setup
+    QAction *SearchMnu = nullptr;      // "Port" menu: the unit search
     QAction *HelpMnu = nullptr;        // in the "Help" menu
     QAction *DiagnostikaMnu = nullptr; // "Uložit diagnostiku…", the support bundle
     QTimer *Tim = nullptr;
@@ -120,6 +121,8 @@ public slots:
     void TimTimer();
     void PageControlChange(int index);
     void PortMnuClick();
+    // Closes the link and searches for a unit as at start-up; a find is remembered as the last port.
+    void SearchMnuClick();
     void HelpMnuClick();
     void DiagnostikaMnuClick();
     void posuvnikScroll(int position);
@@ -143,6 +146,8 @@ private:
     // MainWindowFiles.cpp: the definition-file lists and buttons, the motor picker, the import.
     void connectDefinitionFiles();
     void refreshDefinitionLists();
+    // MainWindowPortMenu.cpp: the "Port" menu with the port setup and the unit search.
+    QMenu *addPortMenu();
     // MainWindowSettingsMenu.cpp: the "Soubor" menu, put in front of `before`.
     QMenu *addSettingsFileMenu(QAction *before);
     // MainWindowHelpMenu.cpp: the "Help" menu with the help window and the support bundle.

@@ -5,6 +5,7 @@
 #include "link/UsbLink.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kemrul {
 
@@ -24,6 +26,7 @@ const QString UsbOpenTitle = QStringLiteral("Kemrul config v3.7 - port USB, řad
 const QString UsbFailedTitle = QStringLiteral("Kemrul  config v3.7 - Žádný port"); // sic: two blanks
 
 constexpr int ComPortCount = 8;
+constexpr int UnitAddressCount = 8;
 constexpr int DevicePathWidth = 180;
 
 QRadioButton *radio(QWidget *parent, const QString &name, const QString &caption)
@@ -64,6 +67,18 @@ PortSetupDialog::PortSetupDialog(RunState &state, QWidget *mainWindow, std::func
         baudGroup->addButton(speedButtons[k]);
         baudLayout->addWidget(speedButtons[k]);
     }
+    // Beside the speed: a unit at another address answers only to its own prefix.
+    CboxAddress = new QComboBox(GrBoxBaud);
+    CboxAddress->setObjectName(QStringLiteral("CboxAddress"));
+    for (int a = 0; a < UnitAddressCount; ++a)
+        CboxAddress->addItem(QString::number(a));
+    auto *addressLabel = new QLabel(QStringLiteral("Adresa:"), GrBoxBaud);
+    addressLabel->setBuddy(CboxAddress);
+    auto *addressRow = new QHBoxLayout;
+    addressRow->addWidget(addressLabel);
+    addressRow->addWidget(CboxAddress);
+    baudLayout->addSpacing(6);
+    baudLayout->addLayout(addressRow);
     baudLayout->addStretch();
     selectSpeed(4);
 
@@ -178,6 +193,17 @@ std::uint32_t PortSetupDialog::selectedBaudRate() const
     return DefaultBaudRate;
 }
 
+void PortSetupDialog::setPrefixAccess(std::function<QString()> get, std::function<void(const QString &)> set)
+{
+    m_getPrefix = std::move(get);
+    m_setPrefix = std::move(set);
+}
+
+int PortSetupDialog::selectedAddress() const
+{
+    return std::max(CboxAddress->currentIndex(), 0);
+}
+
 void PortSetupDialog::showEvent(QShowEvent *event)
 {
     FormShow();
@@ -189,6 +215,12 @@ void PortSetupDialog::FormShow()
     BtnOpen->setEnabled(!m_state.PortOpen);
     BtnClose->setEnabled(m_state.PortOpen);
     showDevicePaths(); // the port map may have changed since the last showing
+    // The address in use now: the search may have found a unit at another one.
+    const QString prefix = m_getPrefix ? m_getPrefix() : QString();
+    bool ok = false;
+    const int address = prefix.startsWith(QLatin1Char('!')) ? prefix.mid(1).toInt(&ok) : -1;
+    if (ok && address >= 0 && address < UnitAddressCount)
+        CboxAddress->setCurrentIndex(address);
 }
 
 void PortSetupDialog::showDevicePaths()
@@ -231,6 +263,8 @@ void PortSetupDialog::BtnOpenClick()
             m_state.PortName = QStringLiteral("COM%1").arg(n);
     }
     m_state.BaudRate = selectedBaudRate();
+    if (m_setPrefix)
+        m_setPrefix(QStringLiteral("!%1").arg(selectedAddress()));
 
     if (!usbSelected()) {
         // A port that will not open is not reported: the identification that follows finds no unit.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -41,6 +42,11 @@ public:
     std::uint32_t selectedBaudRate() const;
 
     void setMainWindow(QWidget *mainWindow) { m_mainWindow = mainWindow; }
+    // The command prefix ("!" + unit address) that CboxAddress shows when the dialog is shown
+    // and sets when a link is opened.
+    void setPrefixAccess(std::function<QString()> get, std::function<void(const QString &)> set);
+    // The address chosen, 0 .. 7.
+    int selectedAddress() const;
 
     // The main window's title while no link is open.
     static const QString NoPortTitle;
@@ -52,6 +58,7 @@ public:
     std::array<QRadioButton *, 8> comButtons{}; // RBtnCom1 .. RBtnCom8
     std::array<QLabel *, 8> comPaths{};         // the device behind each name
     QRadioButton *RBtnUSB = nullptr;
+    QComboBox *CboxAddress = nullptr; // unit address 0 .. 7
     QPushButton *BtnOpen = nullptr;
     QPushButton *BtnClose = nullptr;
     QPushButton *BtnHelp = nullptr;
@@ -79,6 +86,8 @@ private:
     RunState &m_state;
     QPointer<QWidget> m_mainWindow;
     std::function<void()> m_showHelp;
+    std::function<QString()> m_getPrefix;
+    std::function<void(const QString &)> m_setPrefix;
 };
 
 } // namespace kemrul

@@ -9,6 +9,8 @@
 #include "support/SimUnit.h"
 #include "support/UiTestHelpers.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -120,6 +122,38 @@ TEST_F(StartUpSearch, NothingFoundLeavesNoLinkOpenAndThePortDialogReadyToOpen)
         setup.selectSpeed(4);
         setup.BtnOpenClick();
         setup.accept();
+    });
+    w.PortMnuClick();
+    EXPECT_TRUE(w.state().UnitIdentified);
+}
+
+TEST_F(StartUpSearch, AfterAStoppedSearchThePortMenuSearchesAgainAndFindsAnotherAddress)
+{
+    MainWindow &w = start(50);
+    QTimer::singleShot(60, windows.search.get(), [this] { windows.search->BtnStop->click(); });
+    w.runStartUp();
+    ASSERT_EQ(windows.search->outcome(), SearchOutcome::Stopped);
+    EXPECT_EQ(prefix(), QStringLiteral("!0"));
+
+    sim::UnitConfig config;
+    config.identity = "KT84";
+    config.address = 2;
+    config.answerOnlyAtBaud = 57600;
+    test::SimUnit unit(config, 2);
+    ASSERT_NE(w.SearchMnu, nullptr);
+    EXPECT_EQ(w.SearchMnu->text(), QStringLiteral("Hledat jednotku"));
+    w.SearchMnu->trigger();
+
+    EXPECT_EQ(windows.search->outcome(), SearchOutcome::Found);
+    EXPECT_EQ(result(), QStringLiteral("COM2, Baud: 57600, Adresa:2 - KT84"));
+    EXPECT_TRUE(w.state().UnitIdentified);
+    EXPECT_EQ(prefix(), QStringLiteral("!2"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Kemrul config v2.3-COM2 - 57600"));
+    EXPECT_EQ(env.lastPort(), QByteArray("PORT=COM2\r\nBAUD=57600\r\n"));
+    // The port setup shows the address found.
+    QTimer::singleShot(0, windows.setup.get(), [this] {
+        EXPECT_EQ(windows.setup->CboxAddress->currentText(), QStringLiteral("2"));
+        windows.setup->accept();
     });
     w.PortMnuClick();
     EXPECT_TRUE(w.state().UnitIdentified);

@@ -5,6 +5,7 @@
 #include "support/SimUnit.h"
 #include "support/UiTestHelpers.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QCoreApplication>
@@ -275,4 +276,31 @@ TEST_F(PortSetupDialogTest, ChoosingAListedDeviceRecordsItsDescription)
     // Selecting USB looks for devices again, so a stale list goes away.
     dialog.selectUsb();
     EXPECT_EQ(list->topLevelItemCount(), 0);
+}
+
+TEST_F(PortSetupDialogTest, TheAddressChoiceShowsThePrefixInUseAndSetsItOnOpen)
+{
+    QString prefix = QStringLiteral("!5");
+    dialog.setPrefixAccess([&prefix] { return prefix; }, [&prefix](const QString &p) { prefix = p; });
+    auto *address = named<QComboBox>("CboxAddress");
+    ASSERT_EQ(address->count(), 8);
+    EXPECT_EQ(address->itemText(7), QStringLiteral("7"));
+
+    dialog.show(); // a search may have found the unit at another address
+    EXPECT_EQ(address->currentText(), QStringLiteral("5"));
+    dialog.hide();
+
+    address->setCurrentIndex(2);
+    dialog.selectPort(2);
+    dialog.BtnOpenClick();
+    EXPECT_EQ(prefix, QStringLiteral("!2"));
+    EXPECT_FALSE(address->isEnabled()) << "the choice stays while the link is open";
+
+    // Prefixes that name no address leave the choice as it is.
+    for (const char *other : {"", "!", "!9", "!x", "#3"}) {
+        prefix = QLatin1String(other);
+        dialog.show();
+        EXPECT_EQ(address->currentIndex(), 2) << other;
+        dialog.hide();
+    }
 }
