@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the utility and runs it against a simulated unit.
-#   scripts/run.sh [MODEL] [usb|search] [kemrulconfig arguments ...]   e.g. scripts/run.sh DO114 debug
+#   scripts/run.sh [MODEL] [usb|search|moving] [kemrulconfig arguments ...]   e.g. scripts/run.sh DO114 debug
 # MODEL is the identity the unit answers (default ZO64MPG). The unit sits on COM1 at any speed;
 # with "usb" it sits behind a stand-in USB bridge "ONDRIX USB-232" and answers at 115200 only;
 # with "search" it sits on COM3 at 57600 with address 2, so the start-up search has to find it.
@@ -26,7 +26,7 @@ model=${1:-ZO64MPG}
 if [ $# -gt 0 ]; then shift; fi
 mode=com1
 case "${1:-}" in
-  usb|search) mode=$1; shift ;;
+  usb|search|moving) mode=$1; shift ;;
 esac
 
 scripts/install-deps.sh
@@ -42,6 +42,7 @@ cp -n samples/def/* "$demo/def/"
 unit_options=()
 case $mode in
   com1) link="$demo/unit-COM1"; last=COM1 ;;
+  moving) link="$demo/unit-COM1"; last=COM1; unit_options=(--moving) ;;
   usb) link="$demo/unit-usb"; last=USB; unit_options=(--baud 115200) ;;
   search) link="$demo/unit-COM3"; last=COM1; unit_options=(--baud 57600 --address 2) ;;
 esac
@@ -64,7 +65,7 @@ export KEMRUL_HOME="$demo"
 # Only the simulated unit answers: every other port name leads to a node that is not there.
 for n in 1 2 3 4 5 6 7 8; do export "KEMRUL_COM$n=$demo/no-unit-COM$n"; done
 case $mode in
-  com1) export KEMRUL_COM1="$link" ;;
+  com1|moving) export KEMRUL_COM1="$link" ;;
   usb) export KEMRUL_USB_DEVICES="ONDRIX USB-232=$link" ;;
   search) export KEMRUL_COM3="$link"; export KEMRUL_USB_DEVICES= ;;
 esac
