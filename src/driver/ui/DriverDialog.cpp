@@ -282,7 +282,7 @@ void DriverDialog::EditCfgIdChange(const QString &text)
 
 // Buttons
 
-void DriverDialog::runTransfer(const std::function<void()> &transfer)
+void DriverDialog::runTransfer(const std::function<void()> &transfer, bool movesRecord)
 {
     // The transfer may open a box whose event loop would run the poll's next step between
     // two of the transfer's commands; the flag holds the poll back until it is done.
@@ -293,7 +293,8 @@ void DriverDialog::runTransfer(const std::function<void()> &transfer)
         ScopedMark inTransfer(m_inTransfer);
         transfer();
     }
-    keepRecordAsItStands();
+    if (movesRecord)
+        keepRecordAsItStands();
 }
 
 void DriverDialog::tellOutcome(const QString &what, bool done)
@@ -338,7 +339,7 @@ void DriverDialog::BtnClearGstatClick()
     runTransfer([this] {
         ScopedMark busy(driverMarks().busy);
         tellOutcome(QStringLiteral("Smazání GSTAT"), ClearDriverStatusFlags(m_host, m_axis));
-    });
+    }, false);
 }
 
 void DriverDialog::BitBtnSaveFileClick()

@@ -128,7 +128,8 @@ private:
     void endStatusPoll();
     void stopLinkWork();
     void updateBusyMark();
-    void runTransfer(const std::function<void()> &transfer);
+    // `movesRecord`: the transfer sets what Cancel goes back to (not so clearing GSTAT).
+    void runTransfer(const std::function<void()> &transfer, bool movesRecord = true);
     static QString registerControl(const char *stem, const DriverRegisterRow &reg);
 
     static constexpr int StatusIntervalMs = 100;

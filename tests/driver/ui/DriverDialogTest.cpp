@@ -281,6 +281,15 @@ TEST_F(DriverDialogTest, CancelEscAndClosePutTheRecordBack)
     EXPECT_EQ(driverConfig(1), stored);
     EXPECT_EQ(driverConfig(1).field(DriverField::IRun), 20);
 
+    // Clearing GSTAT talks to the driver but stores no record: Cancel still goes back.
+    showFor(1);
+    choose("cboxirun", 30);
+    host.open = true;
+    dialog->control<QPushButton>("BtnClearGstat")->click();
+    host.open = false;
+    dialog->control<QPushButton>("BitBtnCancel")->click();
+    EXPECT_EQ(driverConfig(1).field(DriverField::IRun), 20);
+
     showFor(1);
     choose("cboxirun", 25);
     type("EditCfgId", "6");
