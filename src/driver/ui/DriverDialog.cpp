@@ -8,6 +8,7 @@
 #include "driver/DriverDefinition.h"
 #include "driver/DriverHost.h"
 #include "driver/DriverStatus.h"
+#include "driver/ui/StatusPlot.h"
 #include "driver/DriverTransfer.h"
 
 #include <QCheckBox>
@@ -158,9 +159,11 @@ void DriverDialog::hideEvent(QHideEvent *event)
     QDialog::hideEvent(event);
     if (event->spontaneous())
         return;
-    // Nobody watches the status of a closed dialog, and nobody types into its terminal.
+    // Nobody watches the status of a closed dialog, and nobody types into its terminal; a
+    // recording ends with the polls it records.
     TimStatusRead->stop();
     stopLinkWork();
+    m_plot->endRecording();
 }
 
 void DriverDialog::LboxTabsClick(int row)

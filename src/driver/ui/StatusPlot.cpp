@@ -132,6 +132,11 @@ bool StatusPlot::paused() const
     return m_pause->isChecked();
 }
 
+void StatusPlot::endRecording()
+{
+    m_record->setChecked(false);
+}
+
 int StatusPlot::drawnPoints(int line) const
 {
     return line >= 0 && line < int(PlotLines.size()) ? m_view->series[std::size_t(line)]->count() : 0;

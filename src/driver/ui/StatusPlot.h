@@ -28,6 +28,8 @@ public:
     const StatusHistory &history() const { return m_history; }
     const StatusRecorder &recorder() const { return m_recorder; }
     bool paused() const;
+    // Ends a recording under way, as its button does.
+    void endRecording();
     // Points drawn per line (SG_RESULT, CS_ACTUAL, TSTEP), for tests.
     int drawnPoints(int line) const;
 

@@ -335,4 +335,12 @@ TEST_F(DriverDialogTest, ThePlotFollowsThePollAndTheRecordingKeepsEveryPoll)
     EXPECT_EQ(last[header.indexOf("axis")], "X");
     EXPECT_EQ(last[header.indexOf("sg_result")], "600");
     EXPECT_EQ(last[header.indexOf("tstep")], "1000");
+
+    // Closing the dialog ends a recording with the polls it records.
+    env.prompter.fileNames = {file};
+    dialog->control<QPushButton>("BtnRecord")->click();
+    ASSERT_TRUE(plot->recorder().recording());
+    dialog->hide();
+    EXPECT_FALSE(plot->recorder().recording());
+    EXPECT_FALSE(dialog->control<QPushButton>("BtnRecord")->isChecked());
 }
