@@ -20,7 +20,7 @@ scripts/check-package.sh
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DKEMRUL_SANITIZE=ON -DKEMRUL_BUILD_UI=OFF -DKEMRUL_BUILD_BENCH=OFF
-cmake --build build-sanitize -j "$jobs" --target kemrul_tests kemrul-unitsim kemrulctl
+cmake --build build-sanitize -j "$jobs" --target kemrul_tests kemrul_usb_emulated_tests kemrul-unitsim kemrulctl
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs")
 

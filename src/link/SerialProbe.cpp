@@ -1,6 +1,8 @@
 #include "link/SerialProbe.h"
 
 #include "link/Async.h"
+#include "link/PortAccess.h"
+#include "link/PortMap.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -50,6 +52,8 @@ QList<ProbeReply> SerialProbe::probe(std::int32_t baudRate, const QByteArray &fr
         replies[i].opened = open;
         if (open)
             link.write(frame);
+        else
+            replies[i].accessRefused = accessRefused(devicePathForPort(m_ports[i]));
     }
     auto take = [&](int i) {
         ProbeReply &r = replies[i];

@@ -15,6 +15,7 @@ class SerialLink;
 struct ProbeReply
 {
     bool opened = false;
+    bool accessRefused = false; // the device is there, but not for this user
     bool answered = false; // a line up to a CR came
     QByteArray reply;      // that line without its CR
 };

@@ -3,6 +3,7 @@
 #include "base/ActivityLog.h"
 #include "base/Prompter.h"
 #include "link/LinkSpeeds.h"
+#include "link/PortAccess.h"
 #include "link/UsbLink.h"
 
 #include <QSet>
@@ -47,7 +48,8 @@ public:
             return SearchOutcome::Found;
         if (step == Step::Stop)
             return stopped();
-        prompter().message(MessageKind::Plain, QString::fromUtf8(NotFoundMessage));
+        prompter().message(MessageKind::Plain, QString::fromUtf8(NotFoundMessage) + QStringLiteral("\n\n")
+                                                   + notFoundHint(m_accessRefused));
         m_state.CurrentOperation.clear();
         backToDefaultAddress();
         return SearchOutcome::NotFound;
@@ -106,6 +108,8 @@ private:
                 m_host.setAddress(address);
                 m_state.CurrentOperation = QStringLiteral("search");
                 const QList<ProbeReply> replies = m_host.probeSerialPorts(k);
+                for (const ProbeReply &r : replies)
+                    m_accessRefused = m_accessRefused || r.accessRefused;
                 for (int n = 1; n <= SearchPortCount; ++n) {
                     SearchAttempt a;
                     a.port = QStringLiteral("COM%1").arg(n);
@@ -178,6 +182,7 @@ private:
     int m_total = 0;
     int m_done = 0;
     QSet<int> m_refusedUsb; // listing positions
+    bool m_accessRefused = false; // some serial port was there but not for this user
 };
 
 } // namespace

@@ -71,8 +71,8 @@ constexpr const char *NotFoundMessage = "Žádná jednotka nebyla nalezena";
 constexpr const char *StoppedLogLine = "Hledání jednotky přerušeno";
 
 // The whole search: accepted USB bridges (address, then device, then speed), then every serial
-// port, speed and address (port fastest). A found link stays open. Nothing found: the message,
-// `CurrentOperation` emptied. Stopped: no message, the log line, `CurrentOperation` emptied.
+// port, speed and address (port fastest). A found link stays open. Nothing found: the message
+// with how to get access when some port refused it, else what to check; `CurrentOperation` emptied. Stopped: no message, the log line, `CurrentOperation` emptied.
 // Either way the address goes back to 0.
 // The serial ports of one address and speed are asked all at once; the port that answered and
 // comes first in the port order is then opened as the port setup opens it and asked again. So

@@ -102,9 +102,11 @@ TEST(KemrulctlSearch, NothingOnMissingPortsIsToldAndExitsOne)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.isEmpty());
     const QStringList err = lines(r.err);
-    ASSERT_EQ(err.size(), 448 + 1) << r.err.toStdString();
+    // Each attempt, then the box's text (the message and what to check).
+    ASSERT_GT(err.size(), 448) << r.err.toStdString();
     EXPECT_EQ(err[447], QStringLiteral("COM8 921600 !7"));
-    EXPECT_TRUE(err.last().contains(QString::fromUtf8("Žádná jednotka nebyla nalezena")));
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("Žádná jednotka nebyla nalezena")));
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("napájení jednotky")));
 }
 
 } // namespace

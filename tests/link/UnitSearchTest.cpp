@@ -20,6 +20,7 @@ struct FakeSearchHost : UnitSearchHost
 
     std::function<QString(const SearchAttempt &)> answers = [](const SearchAttempt &) { return QString(); };
     std::function<bool(const SearchAttempt &)> opens = [](const SearchAttempt &) { return true; };
+    std::function<bool(const SearchAttempt &)> refuses = [](const SearchAttempt &) { return false; };
     std::function<bool(int done)> goOn = [](int) { return true; };
     bool identifies = true;
 
@@ -82,6 +83,7 @@ struct FakeSearchHost : UnitSearchHost
             a.address = address;
             ProbeReply r;
             r.opened = opens(a);
+            r.accessRefused = !r.opened && refuses(a);
             if (r.opened) {
                 ++probed;
                 const QString text = answers(a);
@@ -163,7 +165,10 @@ TEST_F(UnitSearch, NothingAnywhereTriesEveryPortSpeedAndAddressPortFastest)
     EXPECT_EQ(host.probed, 448);
     EXPECT_EQ(host.events.count(QStringLiteral("open")), 0);
     EXPECT_FALSE(host.linkOpen);
-    EXPECT_EQ(prompts.texts(), QStringList{QString::fromUtf8("Žádná jednotka nebyla nalezena")});
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.texts()[0].startsWith(QString::fromUtf8("Žádná jednotka nebyla nalezena\n\nZkontrolujte:")));
+    for (const char *check : {"kabel", "napájení", "Port"})
+        EXPECT_TRUE(prompts.texts()[0].contains(QString::fromUtf8(check))) << check;
     EXPECT_TRUE(state.CurrentOperation.isEmpty());
     EXPECT_EQ(host.chosen.address, 0); // the address goes back to the usual one
 }
@@ -214,6 +219,21 @@ TEST_F(UnitSearch, PortsThatDoNotOpenCountButAreNotAsked)
     EXPECT_EQ(host.attempts.size(), 448);
     EXPECT_EQ(host.probed, 56);
     EXPECT_EQ(host.asked, 0);
+}
+
+TEST_F(UnitSearch, PortsThatRefusedAccessTurnTheNotFoundBoxIntoHowToGetAccess)
+{
+    host.opens = [](const SearchAttempt &a) { return a.portNumber != 4; };
+    host.refuses = [](const SearchAttempt &a) { return a.portNumber == 4; };
+    EXPECT_EQ(SearchSerialPorts(state, host), SearchOutcome::NotFound);
+    ASSERT_EQ(prompts.texts().size(), 1);
+    const QString box = prompts.texts()[0];
+    EXPECT_TRUE(box.startsWith(QString::fromUtf8("Žádná jednotka nebyla nalezena\n\n")));
+    EXPECT_TRUE(box.contains(QString::fromUtf8("přístup odepřen")));
+    EXPECT_TRUE(box.contains(QStringLiteral("dialout")));
+    EXPECT_TRUE(box.contains(QStringLiteral("udev")));
+    EXPECT_TRUE(box.contains(QString::fromUtf8("odhlaste")));
+    EXPECT_FALSE(box.contains(QStringLiteral("Zkontrolujte")));
 }
 
 TEST_F(UnitSearch, OfSeveralAnswersTheOnePortByPortWouldMeetFirstWins)
@@ -319,8 +339,9 @@ TEST_F(UnitSearch, AFailingListingIsShownAndTheSerialSearchGoesOn)
     usb.failures[QStringLiteral("description")] = UsbStatus::IoError;
     EXPECT_EQ(SearchSerialPorts(state, host), SearchOutcome::NotFound);
     EXPECT_EQ(host.attempts.size(), 448);
-    EXPECT_EQ(prompts.texts(), (QStringList{QStringLiteral("GetFTDeviceDescription - General IO Error..."),
-                                            QString::fromUtf8("Žádná jednotka nebyla nalezena")}));
+    ASSERT_EQ(prompts.texts().size(), 2);
+    EXPECT_EQ(prompts.texts()[0], QStringLiteral("GetFTDeviceDescription - General IO Error..."));
+    EXPECT_TRUE(prompts.texts()[1].startsWith(QString::fromUtf8("Žádná jednotka nebyla nalezena")));
 }
 
 TEST_F(UnitSearch, StoppingEndsAfterTheCurrentAttemptWithoutAMessage)

@@ -1,6 +1,8 @@
 #include "link/ui/PortSetupDialog.h"
 
+#include "base/Prompter.h"
 #include "link/Async.h"
+#include "link/PortAccess.h"
 #include "link/PortMap.h"
 #include "link/UsbLink.h"
 
@@ -267,8 +269,16 @@ void PortSetupDialog::BtnOpenClick()
         m_setPrefix(QStringLiteral("!%1").arg(selectedAddress()));
 
     if (!usbSelected()) {
-        // A port that will not open is not reported: the identification that follows finds no unit.
-        AsyncOpen(m_state.PortName, static_cast<std::int32_t>(m_state.BaudRate), 'n', 1, 8);
+        // A port the system refuses to this user is said, with how to get access: the
+        // identification would only report a missing unit. Any other port that will not open
+        // is not reported: the identification that follows finds no unit.
+        if (!AsyncOpen(m_state.PortName, static_cast<std::int32_t>(m_state.BaudRate), 'n', 1, 8)
+            && accessRefused(devicePathForPort(m_state.PortName))) {
+            m_state.PortOpen = false;
+            setMainTitle(UsbFailedTitle);
+            prompter().message(MessageKind::Error, accessRefusedText(m_state.PortName, devicePathForPort(m_state.PortName)));
+            return;
+        }
         m_state.PortOpen = true;
         setMainTitle(SerialOpenTitle + m_state.PortName + QStringLiteral(" - ") + QString::number(m_state.BaudRate));
         return;

@@ -95,7 +95,9 @@ TEST_F(StartUpSearch, NothingFoundLeavesNoLinkOpenAndThePortDialogReadyToOpen)
     MainWindow &w = start(50);
     w.runStartUp();
 
-    EXPECT_EQ(env.prompter.texts(), QStringList{QString::fromUtf8("Žádná jednotka nebyla nalezena")});
+    ASSERT_EQ(env.prompter.texts().size(), 1);
+    EXPECT_TRUE(env.prompter.texts()[0].startsWith(QString::fromUtf8("Žádná jednotka nebyla nalezena\n\n")));
+    EXPECT_TRUE(env.prompter.texts()[0].contains(QStringLiteral("kabel"))); // what to check
     EXPECT_FALSE(w.state().UnitIdentified);
     EXPECT_FALSE(w.state().PortOpen);
     EXPECT_TRUE(w.state().CurrentOperation.isEmpty());

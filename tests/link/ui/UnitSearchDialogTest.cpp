@@ -53,8 +53,9 @@ TEST_F(SearchWindow, ABridgeThatFailsItsSetUpIsRefusedLikeOneThatWillNotOpen)
 
     EXPECT_EQ(search.outcome(), SearchOutcome::NotFound);
     // One box for the bridge, then the one for the whole search; the bridge is not asked.
-    EXPECT_EQ(env.prompter.texts(), (QStringList{QStringLiteral("SetBaudRate - General IO Error..."),
-                                                 QString::fromUtf8("Žádná jednotka nebyla nalezena")}));
+    ASSERT_EQ(env.prompter.texts().size(), 2);
+    EXPECT_EQ(env.prompter.texts()[0], QStringLiteral("SetBaudRate - General IO Error..."));
+    EXPECT_TRUE(env.prompter.texts()[1].startsWith(QString::fromUtf8("Žádná jednotka nebyla nalezena")));
     EXPECT_EQ(usb.opened.size(), 1);
     EXPECT_EQ(asked, 0);
     // Not left held either.

@@ -1,0 +1,48 @@
+#include "link/PortAccess.h"
+
+#include <QFile>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#endif
+
+namespace kemrul {
+
+namespace {
+
+const char *const HowToGetAccess =
+    "Přístup k sériovým portům mají členové skupiny dialout (sudo adduser $USER dialout) a u převodníků FTDI "
+    "i uživatel přihlášený u počítače, je-li nainstalováno pravidlo udev z balíčku. Pak se odhlaste a znovu "
+    "přihlaste.";
+
+} // namespace
+
+bool accessRefused(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    return ::access(name.constData(), F_OK) == 0 && ::access(name.constData(), R_OK | W_OK) != 0 && errno == EACCES;
+#else
+    (void)path; // Windows reports a port another user holds as busy, not as refused
+    return false;
+#endif
+}
+
+QString accessRefusedText(const QString &port, const QString &path)
+{
+    const QString device = path.isEmpty() || path == port ? port : QStringLiteral("%1 (%2)").arg(port, path);
+    return QString::fromUtf8("Přístup k portu %1 byl odepřen.\n\n").arg(device) + QString::fromUtf8(HowToGetAccess);
+}
+
+QString notFoundHint(bool someAccessRefused)
+{
+    if (someAccessRefused)
+        return QString::fromUtf8("K některým portům byl přístup odepřen. ") + QString::fromUtf8(HowToGetAccess);
+    return QString::fromUtf8("Zkontrolujte:\n"
+                             "- kabel mezi počítačem a jednotkou,\n"
+                             "- napájení jednotky,\n"
+                             "- port, rychlost a adresu v nabídce Port.");
+}
+
+} // namespace kemrul

@@ -1,0 +1,71 @@
+// A port the system refuses: a device node of mode 0600 that an unprivileged user opens.
+#include "link/Async.h"
+#include "link/PortAccess.h"
+
+#include "support/RawPty.h"
+
+#include <QFile>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kemrul {
+namespace {
+
+constexpr uid_t Nobody = 65534;
+
+// Runs `check` as the user nobody in a child process; its exit status, or -1 when that cannot be.
+template <typename F>
+int asNobody(F check)
+{
+    const pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0)
+            _exit(100);
+        _exit(check());
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 100)
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST(PortAccess, ANodeOfMode0600IsRefusedToAnotherUserAndSaidHowToGetAccess)
+{
+    test::RawPty pty;
+    if (geteuid() != 0 || !pty.ok()) {
+        std::printf("skipped: no unprivileged user to try a mode 0600 device with (not root)\n");
+        GTEST_SKIP();
+    }
+    const QByteArray path = QFile::encodeName(pty.slavePath());
+    ASSERT_EQ(chmod(path.constData(), 0600), 0);
+    ASSERT_EQ(chown(path.constData(), 0, 0), 0);
+
+    // The owner opens it; nobody is refused, and told it is a matter of access.
+    EXPECT_FALSE(accessRefused(pty.slavePath()));
+    const int refused = asNobody([&] {
+        SerialLink link;
+        const bool opened = link.open(pty.slavePath(), 115200, 'n', 1, 8);
+        return (opened ? 1 : 0) | (accessRefused(pty.slavePath()) ? 2 : 0) | (accessRefused(QStringLiteral("/nonexistent/tty")) ? 4 : 0);
+    });
+    if (refused < 0) {
+        std::printf("skipped: cannot become the user nobody here\n");
+        GTEST_SKIP();
+    }
+    EXPECT_EQ(refused & 1, 0) << "opened by a user without access";
+    EXPECT_EQ(refused & 2, 2) << "not told as refused access";
+    EXPECT_EQ(refused & 4, 0) << "a missing device is no refused access";
+
+    const QString text = accessRefusedText(QStringLiteral("COM3"), pty.slavePath());
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("Přístup k portu COM3 (%1) byl odepřen.").arg(pty.slavePath())));
+    for (const char *how : {"dialout", "udev", "odhlaste"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(how))) << how;
+}
+
+} // namespace
+} // namespace kemrul
