@@ -3,6 +3,9 @@
 #include "support/SimUnit.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -14,6 +17,17 @@ using kemrul::test::CtlRun;
 CtlRun driverCommand(const kemrul::test::SimUnit &unit, const QStringList &args)
 {
     return kemrul::test::kemrulctl(QStringList{"--port", unit.devicePath(), "--timeout", "300", "driver"} + args);
+}
+
+// Axis X stands still with SG_RESULT 600, CS_ACTUAL 26, TSTEP 1000 and PWM_SCALE_AUTO -5.
+void holdStatus(kemrul::test::SimUnit &unit)
+{
+    unit->withUnit([](kemrul::sim::UnitSim &u) {
+        u.setDriverRegister(0, 0x6F, 0x811A0258);
+        u.setDriverRegister(0, 0x12, 0x3E8);
+        u.setDriverRegister(0, 0x71, 0x01FB0034);
+        return 0;
+    });
 }
 
 class KemrulctlDriver : public ::testing::Test
@@ -126,12 +140,7 @@ TEST_F(KemrulctlDriver, UsageErrorsExitTwo)
 TEST_F(KemrulctlDriver, StatusPrintsEachPollDecodedAndSaysWhenTheUnitDoesNotAnswer)
 {
     kemrul::test::SimUnit unit("DU76");
-    unit->withUnit([](kemrul::sim::UnitSim &u) {
-        u.setDriverRegister(0, 0x6F, 0x811A0258);
-        u.setDriverRegister(0, 0x12, 0x3E8);
-        u.setDriverRegister(0, 0x71, 0x01FB0034);
-        return 0;
-    });
+    holdStatus(unit);
     const CtlRun csv = driverCommand(unit, {"status", "x", "--count", "3", "--interval", "20", "--csv"});
     EXPECT_EQ(csv.exitCode, 0) << csv.err.toStdString();
     ASSERT_EQ(csv.out.size(), 4);
@@ -180,4 +189,47 @@ TEST_F(KemrulctlDriver, StatusPrintsEachPollDecodedAndSaysWhenTheUnitDoesNotAnsw
 
     EXPECT_EQ(driverCommand(unit, {"status", "Q"}).exitCode, 2);
     EXPECT_EQ(driverCommand(unit, {"status", "X", "--count", "0"}).exitCode, 2);
+}
+
+// --json: one document per poll, the same figures, the same exit status.
+TEST_F(KemrulctlDriver, StatusAsJsonGivesOneDocumentPerPoll)
+{
+    kemrul::test::SimUnit unit("DU76");
+    holdStatus(unit);
+    const QStringList status{"status", "X", "--json"};
+    const CtlRun polls = driverCommand(unit, status + QStringList{"--count", "3", "--interval", "20"});
+    EXPECT_EQ(polls.exitCode, 0) << polls.err.toStdString();
+    ASSERT_EQ(polls.out.size(), 3);
+    double lastTime = -1;
+    for (const QString &line : polls.out) {
+        const QJsonObject d = QJsonDocument::fromJson(line.toUtf8()).object();
+        EXPECT_EQ(d.keys(), (QStringList{"axis", "invalid", "noReply", "stallguardArmed", "timeMs", "valid", "values"}));
+        EXPECT_EQ(d["axis"], "X");
+        EXPECT_EQ(d["valid"], true);
+        EXPECT_TRUE(d["stallguardArmed"].isNull()); // unknown without the axis's settings
+        EXPECT_EQ(d["noReply"], QJsonArray());
+        const QJsonObject values = d["values"].toObject();
+        EXPECT_EQ(values["stst"], true);
+        EXPECT_EQ(values["olb"], false);
+        EXPECT_EQ(values["sg_result"], 600);
+        EXPECT_EQ(values["cs_actual"], 26);
+        EXPECT_EQ(values["tstep"], 1000);
+        EXPECT_EQ(values["pwm_scale_auto"], -5);
+        EXPECT_GT(d["timeMs"].toDouble(), lastTime);
+        lastTime = d["timeMs"].toDouble();
+    }
+    EXPECT_GE(lastTime, 40); // the interval is kept
+
+    kemrul::sim::UnitFaults faults;
+    faults.fixedReplies = {{"MXIR6F", "0,FFFFFFFF"}};
+    unit->setFaults(faults);
+    const CtlRun invalid = driverCommand(unit, status);
+    EXPECT_EQ(invalid.exitCode, 1);
+    ASSERT_EQ(invalid.out.size(), 1);
+    const QJsonObject d = QJsonDocument::fromJson(invalid.out[0].toUtf8()).object();
+    EXPECT_EQ(d["valid"], false);
+    EXPECT_EQ(d["invalid"], QJsonArray{"6F"});
+    EXPECT_TRUE(d["values"].toObject()["stst"].isNull());
+
+    EXPECT_EQ(driverCommand(unit, status + QStringList{"--csv"}).exitCode, 2);
 }

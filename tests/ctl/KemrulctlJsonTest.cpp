@@ -1,14 +1,12 @@
 // kemrulctl --json: one document per run, keys in a stable order, the exit status of the text
 // output, against the simulated unit in its own process.
 #include "support/CtlRun.h"
-#include "support/SimUnit.h"
 #include "support/UnitProcess.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -85,33 +83,6 @@ TEST(KemrulctlJson, RepliesKeepTheirBytesAsJsonStrings)
     EXPECT_TRUE(r.out.value(0).contains(QStringLiteral(R"(\u0000)"))) << r.out.value(0).toStdString();
 }
 
-TEST(KemrulctlJson, SearchNamesTheUnitFoundOrNone)
-{
-    QTemporaryDir empty;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KEMRUL_HOME"), empty.path());
-    env.insert(QStringLiteral("KEMRUL_USB_DEVICES"), QString());
-    for (int n = 1; n <= 8; ++n)
-        env.insert(QStringLiteral("KEMRUL_COM%1").arg(n), empty.path() + QStringLiteral("/none%1").arg(n));
-    const CtlRun none = kemrulctl({"--timeout", "10", "--json", "search"}, env);
-    EXPECT_EQ(none.exitCode, 1);
-    EXPECT_EQ(document(none), (QJsonObject{{"found", false}}));
-
-    UnitProcess unit({"--baud", "38400", "--address", "0"}, QStringLiteral("DO114 V2"));
-    ASSERT_TRUE(unit.ready());
-    env.insert(QStringLiteral("KEMRUL_COM2"), unit.link());
-    const CtlRun found = kemrulctl({"--timeout", "50", "--json", "search"}, env);
-    EXPECT_EQ(found.exitCode, 0) << found.err.toStdString();
-    EXPECT_EQ(document(found), (QJsonObject{{"found", true},
-                                            {"unit", QJsonObject{{"line", "COM2, Baud: 38400, Adresa:0 - DO114 V2"},
-                                                                 {"link", "serial"},
-                                                                 {"port", "COM2"},
-                                                                 {"baud", 38400},
-                                                                 {"address", 0},
-                                                                 {"identity", "DO114 V2"}}}}))
-        << found.out.join(QLatin1Char('\n')).toStdString();
-}
-
 // The document says what the text says, register by register and field by field.
 TEST(KemrulctlJson, DriverReadAgreesWithTheText)
 {
@@ -149,52 +120,6 @@ TEST(KemrulctlJson, DriverReadAgreesWithTheText)
         EXPECT_EQ(fromJson, fromText) << line.toStdString();
     }
     EXPECT_EQ(codes, (QStringList{"00", "09", "10", "11", "13", "14", "15", "6C", "6D", "70"}));
-}
-
-TEST(KemrulctlJson, DriverStatusGivesOneDocumentPerPoll)
-{
-    kemrul::test::SimUnit unit("DU76");
-    unit->withUnit([](kemrul::sim::UnitSim &u) {
-        u.setDriverRegister(0, 0x6F, 0x811A0258);
-        u.setDriverRegister(0, 0x12, 0x3E8);
-        u.setDriverRegister(0, 0x71, 0x01FB0034);
-        return 0;
-    });
-    const QStringList common{"--port", unit.devicePath(), "--timeout", "300", "--json", "driver", "status", "X"};
-    const CtlRun polls = kemrulctl(common + QStringList{"--count", "3", "--interval", "20"});
-    EXPECT_EQ(polls.exitCode, 0) << polls.err.toStdString();
-    ASSERT_EQ(polls.out.size(), 3);
-    double lastTime = -1;
-    for (const QString &line : polls.out) {
-        const QJsonObject d = QJsonDocument::fromJson(line.toUtf8()).object();
-        EXPECT_EQ(d.keys(), (QStringList{"axis", "invalid", "noReply", "stallguardArmed", "timeMs", "valid", "values"}));
-        EXPECT_EQ(d["axis"], "X");
-        EXPECT_EQ(d["valid"], true);
-        EXPECT_TRUE(d["stallguardArmed"].isNull()); // unknown without the axis's settings
-        EXPECT_EQ(d["noReply"], QJsonArray());
-        const QJsonObject values = d["values"].toObject();
-        EXPECT_EQ(values["stst"], true);
-        EXPECT_EQ(values["olb"], false);
-        EXPECT_EQ(values["sg_result"], 600);
-        EXPECT_EQ(values["cs_actual"], 26);
-        EXPECT_EQ(values["tstep"], 1000);
-        EXPECT_EQ(values["pwm_scale_auto"], -5);
-        EXPECT_GT(d["timeMs"].toDouble(), lastTime);
-        lastTime = d["timeMs"].toDouble();
-    }
-    EXPECT_GE(lastTime, 40); // the interval is kept
-
-    kemrul::sim::UnitFaults faults;
-    faults.fixedReplies = {{"MXIR6F", "0,FFFFFFFF"}};
-    unit->setFaults(faults);
-    const CtlRun invalid = kemrulctl(common);
-    EXPECT_EQ(invalid.exitCode, 1);
-    const QJsonObject d = document(invalid);
-    EXPECT_EQ(d["valid"], false);
-    EXPECT_EQ(d["invalid"], QJsonArray{"6F"});
-    EXPECT_TRUE(d["values"].toObject()["stst"].isNull());
-
-    EXPECT_EQ(kemrulctl(common + QStringList{"--csv"}).exitCode, 2);
 }
 
 TEST(KemrulctlJson, DiffListsEachDifferenceWithBothValues)

@@ -3,6 +3,8 @@
 #include "support/RawPty.h"
 #include "support/UnitProcess.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,7 +17,7 @@ using kemrul::test::UnitProcess;
 const QString Model = QStringLiteral("DO114 V2");
 
 // COM1..COM8 lead nowhere and no USB device is listed unless `set` ("NAME=value") says otherwise.
-CtlRun search(const QStringList &set)
+CtlRun search(const QStringList &set, const QStringList &options = {"--timeout", "50"})
 {
     QTemporaryDir empty;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -25,7 +27,7 @@ CtlRun search(const QStringList &set)
         env.insert(QStringLiteral("KEMRUL_COM%1").arg(n), empty.path() + QStringLiteral("/none%1").arg(n));
     for (const QString &kv : set)
         env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
-    return kemrul::test::kemrulctl({"--timeout", "50", "search"}, env);
+    return kemrul::test::kemrulctl(options + QStringList{"search"}, env);
 }
 
 QStringList lines(const QString &text)
@@ -107,6 +109,30 @@ TEST(KemrulctlSearch, NothingOnMissingPortsIsToldAndExitsOne)
     EXPECT_EQ(err[447], QStringLiteral("COM8 921600 !7"));
     EXPECT_TRUE(r.err.contains(QString::fromUtf8("Žádná jednotka nebyla nalezena")));
     EXPECT_TRUE(r.err.contains(QString::fromUtf8("napájení jednotky")));
+}
+
+// --json: the unit found, or none, in one document.
+TEST(KemrulctlSearch, AsJsonNamesTheUnitFoundOrNone)
+{
+    const auto document = [](const CtlRun &r) {
+        return r.out.size() == 1 ? QJsonDocument::fromJson(r.out[0].toUtf8()).object() : QJsonObject();
+    };
+    const CtlRun none = search({}, {"--timeout", "10", "--json"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(document(none), (QJsonObject{{"found", false}}));
+
+    UnitProcess unit({"--baud", "38400", "--address", "0"}, QStringLiteral("DO114 V2"));
+    ASSERT_TRUE(unit.ready());
+    const CtlRun found = search({QStringLiteral("KEMRUL_COM2=") + unit.link()}, {"--timeout", "50", "--json"});
+    EXPECT_EQ(found.exitCode, 0) << found.err.toStdString();
+    EXPECT_EQ(document(found), (QJsonObject{{"found", true},
+                                            {"unit", QJsonObject{{"line", "COM2, Baud: 38400, Adresa:0 - DO114 V2"},
+                                                                 {"link", "serial"},
+                                                                 {"port", "COM2"},
+                                                                 {"baud", 38400},
+                                                                 {"address", 0},
+                                                                 {"identity", "DO114 V2"}}}}))
+        << found.out.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
