@@ -4,6 +4,7 @@
 #include "driver/DriverHost.h"
 #include "driver/DriverSettings.h"
 #include "protocol/Transaction.h"
+#include "unit/Reconnect.h"
 #include "unit/SettingsFile.h"
 #include "unit/UnitWindow.h"
 
@@ -111,6 +112,8 @@ public:
     QTimer *Tim = nullptr;
 
     static const QString NoUnitTitle;
+    // How often a vanished device is looked for.
+    static constexpr int ReturnWatchMs = 500;
 
     // The reply time-out the start-up sequence sets. Tests on a busy machine give their
     // simulated unit longer.
@@ -146,6 +149,10 @@ private:
     // MainWindowFiles.cpp: the definition-file lists and buttons, the motor picker, the import.
     void connectDefinitionFiles();
     void refreshDefinitionLists();
+    // MainWindowReconnect.cpp: after the device vanished, watching for it to come back.
+    void watchForReturn();
+    void checkForReturn();
+    bool reopenLostLink();
     // MainWindowPortMenu.cpp: the "Port" menu with the port setup and the unit search.
     QMenu *addPortMenu();
     // MainWindowSettingsMenu.cpp: the "Soubor" menu, put in front of `before`.
@@ -174,6 +181,9 @@ private:
     QPointer<HelpWindow> m_help;
     QPointer<QDialog> m_search;
     QPointer<DriverDialog> m_driverDialog;
+    QTimer *m_returnWatch = nullptr;
+    UnitIdentity m_lostIdentity;
+    bool m_lostOverUsb = false;
     bool m_startUpBegun = false;
     bool m_startUpDone = false;
     bool m_startUpBusy = false;

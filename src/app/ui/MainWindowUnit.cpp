@@ -202,7 +202,8 @@ void MainWindow::transactionCompleted(qint64 elapsedUs)
 void MainWindow::transactionEnded()
 {
     showTransactionLists();
-    HandleLostDevice(*this, linkInUse());
+    if (HandleLostDevice(*this, linkInUse()))
+        watchForReturn();
 }
 
 void MainWindow::showTransactionLists()
