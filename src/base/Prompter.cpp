@@ -77,6 +77,22 @@ bool RecordingPrompter::ask(const QString &text)
     return a;
 }
 
+bool RecordingPrompter::confirm(MessageKind kind, const QString &text)
+{
+    questionKinds.push_back(kind);
+    return ask(text);
+}
+
+UnsavedChoice RecordingPrompter::askUnsaved(const QString &text)
+{
+    questions << text;
+    if (unsavedChoices.empty())
+        return UnsavedChoice::Cancel;
+    const UnsavedChoice c = unsavedChoices.front();
+    unsavedChoices.pop_front();
+    return c;
+}
+
 QString RecordingPrompter::openFileName(const QString &title, const QString &, const QString &)
 {
     fileDialogTitles << title;
@@ -105,6 +121,8 @@ void RecordingPrompter::clear()
     messages.clear();
     questions.clear();
     answers.clear();
+    questionKinds.clear();
+    unsavedChoices.clear();
     fileNames.clear();
     fileDialogTitles.clear();
 }

@@ -9,6 +9,9 @@ namespace kemrul {
 // How a modal box looks; the text is what matters, the kind picks the icon.
 enum class MessageKind { Plain, Information, Warning, Error };
 
+// What the operator does with unsaved work before it would be lost.
+enum class UnsavedChoice { Save, Discard, Cancel };
+
 // Every message box, question and file dialog goes through this, so that tests answer
 // from a script and no window code blocks a test.
 class Prompter
@@ -18,6 +21,18 @@ public:
     virtual void message(MessageKind kind, const QString &text) = 0;
     // Yes/no question; true for yes.
     virtual bool ask(const QString &text) = 0;
+    // A yes/no question whose safe answer is no: No is the default button, `kind` picks the icon.
+    virtual bool confirm(MessageKind kind, const QString &text)
+    {
+        (void)kind;
+        return ask(text);
+    }
+    // Unsaved work would be lost: save it first, discard it, or cancel (the default).
+    virtual UnsavedChoice askUnsaved(const QString &text)
+    {
+        (void)text;
+        return UnsavedChoice::Cancel;
+    }
     // Empty result: the operator cancelled. The filter is "description|mask".
     virtual QString openFileName(const QString &title, const QString &filter, const QString &folder) = 0;
     virtual QString saveFileName(const QString &title, const QString &filter, const QString &folder) = 0;
@@ -54,6 +69,8 @@ public:
 
     void message(MessageKind kind, const QString &text) override;
     bool ask(const QString &text) override { return m_target.ask(text); }
+    bool confirm(MessageKind kind, const QString &text) override { return m_target.confirm(kind, text); }
+    UnsavedChoice askUnsaved(const QString &text) override { return m_target.askUnsaved(text); }
     QString openFileName(const QString &title, const QString &filter, const QString &folder) override
     {
         return m_target.openFileName(title, filter, folder);
@@ -89,11 +106,15 @@ public:
     std::vector<Shown> messages;
     QStringList questions;
     std::deque<bool> answers;          // popped per question; empty queue answers no
+    std::vector<MessageKind> questionKinds; // per confirm(), the icon asked for
+    std::deque<UnsavedChoice> unsavedChoices; // popped per askUnsaved; empty queue cancels
     std::deque<QString> fileNames;     // popped per file dialog; empty queue cancels
     QStringList fileDialogTitles;
 
     void message(MessageKind kind, const QString &text) override;
     bool ask(const QString &text) override;
+    bool confirm(MessageKind kind, const QString &text) override;
+    UnsavedChoice askUnsaved(const QString &text) override;
     QString openFileName(const QString &title, const QString &filter, const QString &folder) override;
     QString saveFileName(const QString &title, const QString &filter, const QString &folder) override;
 

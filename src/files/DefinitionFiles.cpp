@@ -43,7 +43,7 @@ QString DefinitionPathToLoad(const QString &selectedName)
 QString DefinitionPathToSave(const QString &selectedName, const DefinitionFormat &format)
 {
     if (!selectedName.isEmpty()) {
-        if (!prompter().ask(QStringLiteral("Přepsat?")))
+        if (!prompter().confirm(MessageKind::Warning, QStringLiteral("Přepsat?")))
             return {};
         return paths::definitionsFolder() + QLatin1Char('/') + selectedName;
     }

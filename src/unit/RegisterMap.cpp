@@ -513,6 +513,16 @@ QStringList BuildWriteList(const ControlSnapshot &controls, RunState &state)
     return list;
 }
 
+QStringList BuildWriteList(const ControlSnapshot &controls, RunState &state, const std::vector<const StoredParameter *> &only)
+{
+    QStringList list;
+    for (const StoredParameter *row : ReadRows(state)) {
+        if (std::find(only.begin(), only.end(), row) != only.end())
+            writeValue(*row, controls, state, list);
+    }
+    return list;
+}
+
 namespace {
 
 QString normalisedWholeNumber(const WholeNumberBounds &edit, const QString &text)

@@ -97,7 +97,27 @@ QString withSuffix(const QString &path)
     return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".kset") : path;
 }
 
+QString &lastSettingsFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 } // namespace
+
+QString SettingsFilesFolder()
+{
+    if (!lastSettingsFolder().isEmpty() && QFileInfo(lastSettingsFolder()).isDir())
+        return lastSettingsFolder();
+    const QString backups = BackupsFolder();
+    QDir().mkpath(backups);
+    return backups;
+}
+
+void RememberSettingsFolder(const QString &chosenFile)
+{
+    lastSettingsFolder() = chosenFile.isEmpty() ? QString() : QFileInfo(chosenFile).absolutePath();
+}
 
 bool ReadSettingsIntoStore(TransactionEngine &engine, RunState &state, ControlStore &store)
 {
@@ -126,9 +146,10 @@ void BackupUnitSettings(UnitWindow &window)
     const QStringList identification = engine.ReplyList;
     // The operator's own backups go beside the definitions, apart from the automatic ones.
     const QString chosen = prompter().saveFileName(QStringLiteral("Zálohovat nastavení jednotky"), kFilter,
-                                                   paths::definitionsFolder());
+                                                   SettingsFilesFolder());
     if (chosen.isEmpty())
         return;
+    RememberSettingsFolder(chosen);
     const QString path = withSuffix(chosen);
 
     RunState &state = window.state();
@@ -154,6 +175,7 @@ void BackupUnitSettings(UnitWindow &window)
     WriteSettingsFile(path, file);
     if (std::optional<SettingsFile> *kept = window.lastReadSettings())
         *kept = file;
+    window.settingsHeld(file);
     WriteActivityLog(tag + QStringLiteral(":") + QDir::toNativeSeparators(path));
     message(QStringLiteral("Nastavení jednotky uloženo do souboru %1").arg(QDir::toNativeSeparators(path)));
 }
@@ -167,9 +189,10 @@ void RestoreUnitSettings(UnitWindow &window)
         message(kNoPort);
         return;
     }
-    const QString path = prompter().openFileName(QStringLiteral("Obnovit nastavení jednotky"), kFilter, BackupsFolder());
+    const QString path = prompter().openFileName(QStringLiteral("Obnovit nastavení jednotky"), kFilter, SettingsFilesFolder());
     if (path.isEmpty())
         return;
+    RememberSettingsFolder(path);
     SettingsSection *section = window.settingsSection();
     SettingsFile file;
     try {
@@ -186,6 +209,14 @@ void RestoreUnitSettings(UnitWindow &window)
     } catch (const Error &e) {
         WriteActivityLog(tag + QStringLiteral(":other model"));
         message(e.text());
+        return;
+    }
+    const QStringList identification = window.engine().ReplyList;
+    if (!prompter().confirm(MessageKind::Warning,
+                            QStringLiteral("Zapsat nastavení ze souboru %1 do jednotky %2 (ID %3)?")
+                                .arg(QFileInfo(path).fileName(), UnitName(state, identification.value(1).mid(2)),
+                                     identification.value(0).mid(2)))) {
+        WriteActivityLog(tag + QStringLiteral(":not confirmed"));
         return;
     }
 

@@ -20,6 +20,12 @@ class UnitWindow;
 // was answered and the read ran to its end.
 bool ReadSettingsIntoStore(TransactionEngine &engine, RunState &state, ControlStore &store);
 
+// The folder every settings-file dialog starts in: the last one a settings file was chosen in
+// during this run, the automatic backups' folder before that (created when missing).
+QString SettingsFilesFolder();
+// An empty name forgets the folder.
+void RememberSettingsFolder(const QString &chosenFile);
+
 // "Zálohovat nastavení jednotky…": identify, read into a store (the controls stay as they are),
 // write the chosen file.
 void BackupUnitSettings(UnitWindow &window);

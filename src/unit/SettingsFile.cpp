@@ -293,6 +293,11 @@ std::vector<SettingControl> SettingControls(const RunState &capabilities)
     return out;
 }
 
+QString SettingValue(const SettingControl &setting, const ControlSnapshot &controls)
+{
+    return valueOf(setting, controls);
+}
+
 QString SettingsFile::valueOf(const QString &key) const
 {
     for (const SettingLine &s : settings) {
@@ -337,12 +342,14 @@ SettingsFile SettingsFromControls(const ControlSnapshot &controls, const RunStat
     return file;
 }
 
-UiSteps StepsOfSettings(const SettingsFile &file, const RunState &capabilities)
+UiSteps StepsOfSettings(const SettingsFile &file, const RunState &capabilities, const QStringList *only)
 {
     // Read-list order, whatever the file's order: MpgUsage resets StartNum, as in a read.
     UiSteps steps;
-    for (const SettingControl &c : SettingControls(capabilities))
-        addSteps(c, file.valueOf(c.key), steps);
+    for (const SettingControl &c : SettingControls(capabilities)) {
+        if (!only || only->contains(c.key))
+            addSteps(c, file.valueOf(c.key), steps);
+    }
     return steps;
 }
 

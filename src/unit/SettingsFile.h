@@ -34,6 +34,9 @@ struct SettingControl
 // The controls the read list of a unit with these capabilities fills, in read-list order.
 std::vector<SettingControl> SettingControls(const RunState &capabilities);
 
+// The value of one setting as the controls hold it, as a file would keep it.
+QString SettingValue(const SettingControl &setting, const ControlSnapshot &controls);
+
 struct SettingLine
 {
     QString key;
@@ -87,8 +90,9 @@ SettingsFile SettingsFromControls(const ControlSnapshot &controls, const RunStat
                                   const QString &idReply, const QString &identityReply,
                                   const std::vector<SettingLine> &sectionLines = {});
 
-// The steps that put the file's values into the controls, in file order.
-UiSteps StepsOfSettings(const SettingsFile &file, const RunState &capabilities);
+// The steps that put the file's values into the controls, in read-list order; with `only`, the
+// values of those keys alone.
+UiSteps StepsOfSettings(const SettingsFile &file, const RunState &capabilities, const QStringList *only = nullptr);
 
 // The text of the file, lines ending in CR LF. An empty `created` becomes the current time.
 QByteArray SettingsFileText(const SettingsFile &file);

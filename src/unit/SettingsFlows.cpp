@@ -152,12 +152,15 @@ void ReadSettings(UnitWindow &window)
     const bool complete = engine.ReplyList.size() == engine.CommandList.size();
     // Only a complete read is a picture of the unit worth going back to.
     auto keepRead = [&] {
-        std::optional<SettingsFile> *kept = window.lastReadSettings();
-        if (!kept || !complete)
+        if (!complete)
             return;
         const SettingsSection *section = window.settingsSection();
-        *kept = SettingsFromControls(window.snapshot(), state, identification.value(0), identification.value(1),
-                                     section ? section->held(state) : std::vector<SettingLine>{});
+        const SettingsFile read = SettingsFromControls(window.snapshot(), state, identification.value(0),
+                                                       identification.value(1),
+                                                       section ? section->held(state) : std::vector<SettingLine>{});
+        if (std::optional<SettingsFile> *kept = window.lastReadSettings())
+            *kept = read;
+        window.settingsHeld(read);
     };
 
     ReadDecode decoded;
@@ -235,8 +238,9 @@ SaveOutcome SaveSettings(UnitWindow &window, bool showOutcome)
     if (inputsPage)
         window.setPollTimerEnabled(false);
 
-    state.CurrentOperation = QStringLiteral("write");
     TransactionEngine &engine = window.engine();
+    const QStringList identification = engine.ReplyList;
+    state.CurrentOperation = QStringLiteral("write");
     engine.RunTransaction();
     logExchanges(engine);
     outcome.sent = true;
@@ -244,6 +248,16 @@ SaveOutcome SaveSettings(UnitWindow &window, bool showOutcome)
 
     // A transfer cut short by a missing reply is not a save, whatever its first reply said.
     const bool complete = !engine.CommandList.isEmpty() && engine.ReplyList.size() == engine.CommandList.size();
+    if (complete && outcome.unconfirmed.isEmpty()) {
+        // The unit holds what the window shows: that is what the next backup must keep.
+        const SettingsSection *section = window.settingsSection();
+        const SettingsFile saved = SettingsFromControls(window.snapshot(), state, identification.value(0),
+                                                        identification.value(1),
+                                                        section ? section->held(state) : std::vector<SettingLine>{});
+        if (std::optional<SettingsFile> *kept = window.lastReadSettings())
+            *kept = saved;
+        window.settingsHeld(saved);
+    }
     if (showOutcome) {
         if (!complete)
             message(QStringLiteral("Neuloženo"));
@@ -269,6 +283,14 @@ void RestartUnit(UnitWindow &window)
     window.IdentifyUnit();
     if (!state.UnitIdentified) {
         WriteActivityLog(QStringLiteral("[QDX RESET]:Com not Ok"));
+        return;
+    }
+    // A restart stops the machine: the operator sees which unit it is before it happens.
+    const QStringList identification = window.engine().ReplyList;
+    if (!prompter().confirm(MessageKind::Warning, QStringLiteral("Restartovat jednotku %1 (ID %2)?")
+                                                      .arg(UnitName(state, identification.value(1).mid(2)),
+                                                           identification.value(0).mid(2)))) {
+        WriteActivityLog(QStringLiteral("[QDX RESET]:not confirmed"));
         return;
     }
     WriteActivityLog(QStringLiteral("[QDX RESET]"));

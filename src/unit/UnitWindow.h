@@ -38,6 +38,9 @@ public:
     // Settings-file lines the window keeps beyond its controls (the integrated drivers); null
     // when it keeps none.
     virtual SettingsSection *settingsSection() { return nullptr; }
+    // The unit now holds these settings (a complete read, a save it confirmed): what the
+    // controls show beyond them is the operator's unsaved work.
+    virtual void settingsHeld(const SettingsFile &held) { (void)held; }
 };
 
 } // namespace kemrul

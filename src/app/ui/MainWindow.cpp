@@ -62,12 +62,12 @@ struct BottomButton
 
 // The buttons below the pages, in two rows of three.
 const BottomButton kBottomButtons[] = {
-    {"reset", "Restart QDX", "Zresetuje jednotku", &MainWindow::reset},
-    {"ReadCFG", "z PELMAR", "Načte parametry pro MPG z konfigurace Pelmar", &MainWindow::ReadCFG},
-    {"ReadSetting", "Načíst z QDX   ", "Načte nastavení uložené v jednotce", &MainWindow::ReadSetting},
-    {"BtnSend1", "Uložit do QDX", "Uloží nastavení do jednotky", &MainWindow::BtnSend1},
-    {"Button1", "Tovární nastavení", "Tovární nastavení jednotky", &MainWindow::Button1},
-    {"btexit", "Konec", "Ukončí program", &MainWindow::btexit},
+    {"reset", "&Restart QDX", "Zresetuje jednotku", &MainWindow::reset},
+    {"ReadCFG", "z PE&LMAR", "Načte parametry pro MPG z konfigurace Pelmar", &MainWindow::ReadCFG},
+    {"ReadSetting", "&Načíst z QDX   ", "Načte nastavení uložené v jednotce", &MainWindow::ReadSetting},
+    {"BtnSend1", "&Uložit do QDX", "Uloží nastavení do jednotky", &MainWindow::BtnSend1},
+    {"Button1", "&Tovární nastavení", "Tovární nastavení jednotky", &MainWindow::Button1},
+    {"btexit", "&Konec", "Ukončí program", &MainWindow::btexit},
 };
 
 } // namespace
@@ -165,7 +165,10 @@ void MainWindow::buildWindow()
     connect(ReadSetting, &QPushButton::clicked, this, &MainWindow::ReadSettingClick);
     connect(BtnSend1, &QPushButton::clicked, this, [this] { SaveSettings(*this); });
     connect(reset, &QPushButton::clicked, this, [this] { RestartUnit(*this); });
-    connect(Button1, &QPushButton::clicked, this, [this] { FactoryValues(*this); });
+    connect(Button1, &QPushButton::clicked, this, [this] {
+        if (mayLoseChanges())
+            FactoryValues(*this);
+    });
     connect(HelpMnu, &QAction::triggered, this, &MainWindow::HelpMnuClick);
     connect(Tim, &QTimer::timeout, this, &MainWindow::TimTimer);
     connect(PageControl, &QTabWidget::currentChanged, this, &MainWindow::PageControlChange);
@@ -175,6 +178,7 @@ void MainWindow::buildWindow()
 
     statusBar()->setObjectName(QStringLiteral("StatusLine"));
     statusBar()->setSizeGripEnabled(false);
+    connectChangeTracking();
 
     // Fixed size: single border, no maximise.
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -286,15 +290,22 @@ void MainWindow::closeLink()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (!m_ended && !mayLoseChanges()) {
+        event->ignore();
+        return;
+    }
     closeLink();
+    if (!m_ended) {
+        m_ended = true;
+        WriteActivityLog(QStringLiteral("Kemrul config end"));
+    }
     event->accept();
 }
 
 void MainWindow::btexitClick()
 {
-    closeLink();
-    WriteActivityLog(QStringLiteral("Kemrul config end"));
-    QCoreApplication::quit();
+    if (close())
+        QCoreApplication::quit();
 }
 
 void MainWindow::PortMnuClick()
@@ -322,7 +333,8 @@ void MainWindow::HelpMnuClick()
 
 void MainWindow::ReadSettingClick()
 {
-    ReadSettings(*this);
+    if (mayLoseChanges())
+        ReadSettings(*this);
 }
 
 } // namespace kemrul

@@ -10,12 +10,16 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <cstdint>
 #include <optional>
 
 class QAction;
 class QDialog;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -68,6 +72,26 @@ public:
     void UpdateDriverLabels() override;
     std::optional<SettingsFile> *lastReadSettings() override { return &m_lastRead; }
     SettingsSection *settingsSection() override { return &m_driverSettings; }
+    void settingsHeld(const SettingsFile &held) override;
+
+    // MainWindowChanges.cpp: values that differ from what the unit (or the file being edited)
+    // holds are marked; the status line counts them.
+    int unsavedCount() const { return m_unsaved; }
+    // Recomputes the marks now (they follow every change of a control from the event loop).
+    void refreshChangeMarks();
+    // Before unsaved work would be lost: true when the operator saved it (and the save
+    // succeeded) or discarded it, false when the action must not go on.
+    bool mayLoseChanges();
+    // The settings file shown instead of a unit; empty while the window shows a unit.
+    QString editedFile() const { return m_editedFile; }
+    // The settings the window compares with (a unit's read or the file being edited).
+    const std::optional<SettingsFile> &heldSettings() const { return m_held; }
+
+    // MainWindowSettingsFile.cpp: "Otevřít soubor…", "Uložit soubor", "Porovnat se souborem…".
+    void openSettingsFile();
+    // Writes the window's settings into the file being edited (or a chosen one); true when written.
+    bool saveEditedFile();
+    void compareWithFile();
 
     // TransactionHost
     QString commandPrefix() override;
@@ -159,6 +183,10 @@ private:
     QMenu *addSettingsFileMenu(QAction *before);
     // MainWindowHelpMenu.cpp: the "Help" menu with the help window and the support bundle.
     void addHelpMenu();
+    // MainWindowChanges.cpp
+    void connectChangeTracking();
+    void scheduleChangeMarks();
+    void showChangesInStatus();
     void runAction(const QString &action);
     void showTransactionLists();
 
@@ -189,6 +217,14 @@ private:
     bool m_startUpBusy = false;
     int m_scrollPosition = 0; // last position of posuvnik seen by its handler
     int m_lastBrakeDelay = 0; // put back when BreakDelay gets a text that is no whole number
+    std::optional<SettingsFile> m_held; // what the marks compare with
+    QString m_editedFile;
+    int m_unsaved = 0;
+    bool m_marksPending = false;
+    bool m_ended = false; // "Kemrul config end" written
+    QLabel *m_changesLabel = nullptr;
+    QHash<QWidget *, QString> m_markedToolTips; // marked controls and the tool tips they had
+    QList<QPair<int, int>> m_markedCells;       // marked cells of the input grid
 };
 
 } // namespace kemrul

@@ -63,7 +63,13 @@ public:
         refreshList(m_window, "FLBoxDef", PinDefinitionFormat);
     }
 
-    void importPelmar() { ImportPelmarConfiguration(m_window, m_inputs); }
+    void importPelmar()
+    {
+        // Only a unit with an MPG imports; the others only log that.
+        if (m_window.state().HasMpg && !m_window.mayLoseChanges())
+            return;
+        ImportPelmarConfiguration(m_window, m_inputs);
+    }
 
     void loadMachine()
     {
@@ -141,6 +147,7 @@ void MainWindow::refreshDefinitionLists()
 void MainWindow::UpdateDriverLabels()
 {
     apply(DriverLabelSteps(driverConfigs()));
+    scheduleChangeMarks(); // the driver records may have changed under the labels
 }
 
 } // namespace kemrul

@@ -14,11 +14,13 @@ namespace kemrul {
 
 void MainWindow::addHelpMenu()
 {
-    auto *menu = menuBar()->addMenu(QStringLiteral("Help"));
+    auto *menu = menuBar()->addMenu(QStringLiteral("&Help"));
     menu->setObjectName(QStringLiteral("HelpMenu"));
-    HelpMnu = menu->addAction(QStringLiteral("Help"));
+    HelpMnu = menu->addAction(QStringLiteral("&Help"));
     HelpMnu->setObjectName(QStringLiteral("HelpMnu"));
-    DiagnostikaMnu = menu->addAction(QStringLiteral("Uložit diagnostiku…"));
+    HelpMnu->setShortcut(QKeySequence(Qt::Key_F1));
+    HelpMnu->setShortcutContext(Qt::ApplicationShortcut);
+    DiagnostikaMnu = menu->addAction(QStringLiteral("Uložit &diagnostiku…"));
     DiagnostikaMnu->setObjectName(QStringLiteral("DiagnostikaMnu"));
     connect(DiagnostikaMnu, &QAction::triggered, this, &MainWindow::DiagnostikaMnuClick);
 }

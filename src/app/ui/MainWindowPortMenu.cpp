@@ -18,7 +18,7 @@ namespace kemrul {
 
 QMenu *MainWindow::addPortMenu()
 {
-    QMenu *menu = menuBar()->addMenu(QStringLiteral("Port"));
+    QMenu *menu = menuBar()->addMenu(QStringLiteral("&Port"));
     menu->setObjectName(QStringLiteral("PortMenu"));
     PortMnu = menu->addAction(QString::fromUtf8("Nastavení portu…"));
     PortMnu->setObjectName(QStringLiteral("PortMnu"));

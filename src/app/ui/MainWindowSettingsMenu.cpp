@@ -1,4 +1,5 @@
-// The "Soubor" menu: back up the unit's settings into a file, restore them from one.
+// The "Soubor" menu: settings files opened, saved and compared in the window; the unit's
+// settings backed up into a file and restored from one.
 
 #include "app/ui/MainWindow.h"
 #include "unit/SettingsBackup.h"
@@ -14,12 +15,21 @@ struct MenuItem
 {
     const char *name;
     const char *caption;
-    void (*run)(UnitWindow &);
+    void (*run)(MainWindow &);
+    bool separatorAfter;
 };
 
 const MenuItem kItems[] = {
-    {"ZalohaMnu", "Zálohovat nastavení jednotky…", BackupUnitSettings},
-    {"ObnovaMnu", "Obnovit nastavení jednotky…", RestoreUnitSettings},
+    {"OtevritMnu", "&Otevřít soubor…", [](MainWindow &w) { w.openSettingsFile(); }, false},
+    {"UlozitSouborMnu", "&Uložit soubor", [](MainWindow &w) { (void)w.saveEditedFile(); }, false},
+    {"PorovnatMnu", "&Porovnat se souborem…", [](MainWindow &w) { w.compareWithFile(); }, true},
+    {"ZalohaMnu", "&Zálohovat nastavení jednotky…", [](MainWindow &w) { BackupUnitSettings(w); }, false},
+    {"ObnovaMnu", "O&bnovit nastavení jednotky…",
+     [](MainWindow &w) {
+         if (w.mayLoseChanges())
+             RestoreUnitSettings(w);
+     },
+     false},
 };
 
 } // namespace
@@ -27,13 +37,15 @@ const MenuItem kItems[] = {
 QMenu *MainWindow::addSettingsFileMenu(QAction *before)
 {
     MainWindow &window = *this;
-    auto *menu = new QMenu(QStringLiteral("Soubor"), &window);
+    auto *menu = new QMenu(QStringLiteral("&Soubor"), &window);
     menu->setObjectName(QStringLiteral("SouborMnu"));
     for (const MenuItem &item : kItems) {
         QAction *action = menu->addAction(QString::fromUtf8(item.caption));
         action->setObjectName(QLatin1String(item.name));
         const auto run = item.run;
         QObject::connect(action, &QAction::triggered, &window, [&window, run] { run(window); });
+        if (item.separatorAfter)
+            menu->addSeparator();
     }
     window.menuBar()->insertMenu(before, menu);
     return menu;

@@ -91,6 +91,43 @@ bool QtPrompter::ask(const QString &text)
     return box.exec() == QMessageBox::Yes;
 }
 
+bool QtPrompter::confirm(MessageKind kind, const QString &text)
+{
+    QMessageBox box(iconFor(kind), title(), text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    keepTitleWhole(box);
+    return box.exec() == QMessageBox::Yes;
+}
+
+UnsavedChoice QtPrompter::askUnsaved(const QString &text)
+{
+    struct Choice
+    {
+        QMessageBox::StandardButton button;
+        const char *caption;
+        UnsavedChoice choice;
+    };
+    static const Choice kChoices[] = {
+        {QMessageBox::Save, "&Uložit", UnsavedChoice::Save},
+        {QMessageBox::Discard, "&Zahodit", UnsavedChoice::Discard},
+        {QMessageBox::Cancel, "Z&rušit", UnsavedChoice::Cancel},
+    };
+    QMessageBox box(QMessageBox::Warning, title(), text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                    m_parent);
+    for (const Choice &c : kChoices)
+        box.button(c.button)->setText(QString::fromUtf8(c.caption));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    keepTitleWhole(box);
+    const int pressed = box.exec();
+    for (const Choice &c : kChoices) {
+        if (pressed == c.button)
+            return c.choice;
+    }
+    return UnsavedChoice::Cancel;
+}
+
 QString QtPrompter::openFileName(const QString &dialogTitle, const QString &filter, const QString &folder)
 {
     return QFileDialog::getOpenFileName(dialogParent(), dialogTitle, folder, qtFileFilter(filter));

@@ -22,6 +22,8 @@ public:
 
     void message(MessageKind kind, const QString &text) override;
     bool ask(const QString &text) override;
+    bool confirm(MessageKind kind, const QString &text) override;
+    UnsavedChoice askUnsaved(const QString &text) override;
     QString openFileName(const QString &title, const QString &filter, const QString &folder) override;
     QString saveFileName(const QString &title, const QString &filter, const QString &folder) override;
 

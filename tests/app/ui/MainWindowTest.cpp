@@ -90,7 +90,7 @@ TEST_F(MainWindowTest, CreationSetsTheNoUnitTitleAndStartsTheLogRun)
     const QSize client = w.centralWidget()->size();
     EXPECT_EQ(client.expandedTo(w.centralWidget()->minimumSizeHint()), client);
     EXPECT_EQ(w.PageControl->currentWidget(), w.control(QStringLiteral("TabSheetDrivers")));
-    EXPECT_EQ(w.ReadSetting->text(), QStringLiteral("Načíst z QDX   "));
+    EXPECT_EQ(w.ReadSetting->text().remove(QLatin1Char('&')), QStringLiteral("Načíst z QDX   "));
     EXPECT_EQ(w.btexit->toolTip(), QStringLiteral("Ukončí program"));
     EXPECT_EQ(env.logLines(), (QStringList{"======", "KemrulConfig start"}));
     EXPECT_TRUE(QDir(env.definitionsFolder()).exists());

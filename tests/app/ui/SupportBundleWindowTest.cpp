@@ -28,13 +28,13 @@ TEST(SupportBundleWindow, TheHelpMenuSavesTheBundleWhereTheOperatorChose)
 
     auto *menu = w.findChild<QMenu *>(QStringLiteral("HelpMenu"));
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->title(), "Help");
+    EXPECT_EQ(menu->title().remove(QLatin1Char('&')), "Help");
     EXPECT_EQ(w.menuBar()->actions().last(), menu->menuAction());
     ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0], w.HelpMnu);
-    EXPECT_EQ(w.HelpMnu->text(), "Help");
+    EXPECT_EQ(w.HelpMnu->text().remove(QLatin1Char('&')), "Help");
     EXPECT_EQ(menu->actions()[1], w.DiagnostikaMnu);
-    EXPECT_EQ(w.DiagnostikaMnu->text(), "Uložit diagnostiku…");
+    EXPECT_EQ(w.DiagnostikaMnu->text().remove(QLatin1Char('&')), "Uložit diagnostiku…");
 
     // Cancelled: nothing written, nothing said.
     env.prompter.clear();

@@ -57,9 +57,9 @@ TEST(SettingsBackupWindow, BackupSaveAndRestoreFromTheFileMenu)
         auto *menu = w.findChild<QMenu *>(QStringLiteral("SouborMnu"));
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(w.menuBar()->actions().first(), menu->menuAction()) << "the file menu comes first";
-        EXPECT_EQ(menu->title(), "Soubor");
-        EXPECT_EQ(menuAction(w, "ZalohaMnu")->text(), "Zálohovat nastavení jednotky…");
-        EXPECT_EQ(menuAction(w, "ObnovaMnu")->text(), "Obnovit nastavení jednotky…");
+        EXPECT_EQ(menu->title().remove(QLatin1Char('&')), "Soubor");
+        EXPECT_EQ(menuAction(w, "ZalohaMnu")->text().remove(QLatin1Char('&')), "Zálohovat nastavení jednotky…");
+        EXPECT_EQ(menuAction(w, "ObnovaMnu")->text().remove(QLatin1Char('&')), "Obnovit nastavení jednotky…");
 
         // A stored byte no control can show (a pin outside the selector's list) comes back as the
         // window shows it: a save first puts the unit in the window's own encodings.

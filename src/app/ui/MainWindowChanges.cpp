@@ -1,0 +1,234 @@
+// What the operator changed: values that differ from what the unit (or the file being edited)
+// holds are marked, the status line counts them, and nothing unsaved is lost unasked.
+
+#include "app/ui/MainWindow.h"
+
+#include "base/Prompter.h"
+#include "base/ui/RadioGroup.h"
+#include "unit/SettingsChanges.h"
+#include "unit/SettingsFlows.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace kemrul {
+
+namespace {
+
+// Operator texts of the marks and the question.
+const char *const kUnitValue = "V jednotce: %1";
+const char *const kFileValue = "V souboru: %1";
+const char *const kNothing = "(nic)";
+const char *const kEmpty = "(prázdné)";
+const char *const kUnsavedCount = "Neuložených hodnot: %1";
+const char *const kEditingFile = "Úprava souboru %1, ne jednotky";
+const char *const kAskUnsaved = "Počet neuložených hodnot: %1.\nUložit je, než budou ztraceny?";
+
+const QColor kMarkColour(0xFF, 0xD9, 0x66);
+const QString kGrid = QStringLiteral("StrGridVstupy");
+const QString kDriverPrefix = QStringLiteral("Driver");
+
+QString tr8(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// Edits and lists show the mark in their field, boxes and labels behind their text.
+void paintMark(QWidget *w, bool on)
+{
+    const bool behind = qobject_cast<QGroupBox *>(w) || qobject_cast<QLabel *>(w);
+    const QPalette system = QApplication::palette(w);
+    QPalette palette = w->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (auto role : behind ? QList<QPalette::ColorRole>{QPalette::Window}
+                                : QList<QPalette::ColorRole>{QPalette::Base, QPalette::Button})
+            palette.setColor(group, role, on ? kMarkColour : system.color(group, role));
+    }
+    w->setPalette(palette);
+    if (behind)
+        w->setAutoFillBackground(on);
+}
+
+QString itemText(QWidget *w, const QString &value)
+{
+    bool ok = false;
+    const int index = value.toInt(&ok);
+    if (!ok || index < 0)
+        return tr8(kNothing);
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        return combo->itemText(index).trimmed();
+    if (auto *group = qobject_cast<ui::RadioGroup *>(w))
+        return group->itemText(index).trimmed();
+    return value;
+}
+
+} // namespace
+
+void MainWindow::connectChangeTracking()
+{
+    m_changesLabel = new QLabel(this);
+    m_changesLabel->setObjectName(QStringLiteral("LbUnsaved"));
+    statusBar()->addPermanentWidget(m_changesLabel);
+
+    const auto all = centralWidget()->findChildren<QWidget *>();
+    for (QWidget *w : all) {
+        if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        if (auto *group = qobject_cast<ui::RadioGroup *>(w))
+            connect(group, &ui::RadioGroup::clicked, this, &MainWindow::scheduleChangeMarks);
+        else if (auto *combo = qobject_cast<QComboBox *>(w))
+            connect(combo, &QComboBox::currentIndexChanged, this, &MainWindow::scheduleChangeMarks);
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            connect(edit, &QLineEdit::textChanged, this, &MainWindow::scheduleChangeMarks);
+        else if (auto *radio = qobject_cast<QRadioButton *>(w))
+            connect(radio, &QAbstractButton::toggled, this, &MainWindow::scheduleChangeMarks);
+        else if (auto *table = qobject_cast<QTableWidget *>(w))
+            connect(table, &QTableWidget::cellChanged, this, &MainWindow::scheduleChangeMarks);
+    }
+}
+
+void MainWindow::scheduleChangeMarks()
+{
+    // A read sets a hundred controls: one look at them all once it is over is enough.
+    if (m_marksPending)
+        return;
+    m_marksPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_marksPending)
+            refreshChangeMarks();
+    });
+}
+
+void MainWindow::settingsHeld(const SettingsFile &held)
+{
+    m_held = held;
+    m_editedFile.clear();
+    refreshChangeMarks();
+}
+
+void MainWindow::refreshChangeMarks()
+{
+    m_marksPending = false;
+    std::vector<SettingChange> changes;
+    if (m_held) {
+        const RunState caps = CapabilitiesOfIdentity(m_held->identity);
+        changes = ChangedSettings(*m_held, snapshot(), caps, m_driverSettings.held(caps));
+    }
+    const char *const held = m_editedFile.isEmpty() ? kUnitValue : kFileValue;
+
+    QHash<QWidget *, QStringList> tips;
+    QHash<QPair<int, int>, QString> cells;
+    for (const SettingChange &c : changes) {
+        if (c.kind == SettingKind::GridColumn) {
+            cells.insert({c.row, c.column}, tr8(held).arg(c.heldValue));
+            continue;
+        }
+        if (c.control.isEmpty()) {
+            // A driver register: its axis's summary on the drivers page.
+            if (QWidget *w = control(QStringLiteral("LbMotor") + c.key.mid(kDriverPrefix.size(), 1)))
+                tips[w] << tr8(held).arg(c.key + QStringLiteral(" = ") + c.heldValue);
+            continue;
+        }
+        QWidget *w = control(c.control);
+        if (!w)
+            continue;
+        QString value = c.heldValue;
+        if (c.kind == SettingKind::Checked) {
+            // The lone STEP-edge buttons: the box around both carries the mark.
+            const char *button = c.heldValue == QLatin1String("1") ? "RadioPolarityNormal" : "RadioPolarityInverze";
+            if (auto *b = control<QAbstractButton>(QLatin1String(button)))
+                value = b->text();
+            w = w->parentWidget();
+        } else if (c.kind == SettingKind::Item) {
+            value = itemText(w, c.heldValue);
+        } else if (value.isEmpty()) {
+            value = tr8(kEmpty);
+        }
+        tips[w] << tr8(held).arg(value);
+    }
+
+    for (auto it = m_markedToolTips.begin(); it != m_markedToolTips.end();) {
+        if (tips.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        paintMark(it.key(), false);
+        it.key()->setToolTip(it.value());
+        it = m_markedToolTips.erase(it);
+    }
+    for (auto it = tips.cbegin(); it != tips.cend(); ++it) {
+        QWidget *w = it.key();
+        if (!m_markedToolTips.contains(w)) {
+            m_markedToolTips.insert(w, w->toolTip());
+            paintMark(w, true);
+        }
+        w->setToolTip(it.value().join(QLatin1Char('\n')));
+    }
+
+    if (auto *grid = control<QTableWidget>(kGrid)) {
+        // Colouring a cell is a change of the cell to the table.
+        const QSignalBlocker quiet(grid);
+        for (const auto &cell : std::as_const(m_markedCells)) {
+            if (QTableWidgetItem *item = grid->item(cell.first, cell.second); item && !cells.contains(cell)) {
+                item->setData(Qt::BackgroundRole, QVariant());
+                item->setToolTip(QString());
+            }
+        }
+        m_markedCells.clear();
+        for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+            if (QTableWidgetItem *item = grid->item(it.key().first, it.key().second)) {
+                item->setBackground(kMarkColour);
+                item->setToolTip(it.value());
+                m_markedCells << it.key();
+            }
+        }
+        grid->viewport()->update();
+    }
+
+    m_unsaved = static_cast<int>(changes.size());
+    showChangesInStatus();
+}
+
+void MainWindow::showChangesInStatus()
+{
+    QStringList parts;
+    if (!m_editedFile.isEmpty())
+        parts << tr8(kEditingFile).arg(QFileInfo(m_editedFile).fileName());
+    if (m_unsaved > 0)
+        parts << tr8(kUnsavedCount).arg(m_unsaved);
+    m_changesLabel->setText(parts.join(QStringLiteral(" · ")));
+}
+
+bool MainWindow::mayLoseChanges()
+{
+    refreshChangeMarks();
+    if (m_unsaved == 0)
+        return true;
+    switch (prompter().askUnsaved(tr8(kAskUnsaved).arg(m_unsaved))) {
+    case UnsavedChoice::Discard:
+        return true;
+    case UnsavedChoice::Cancel:
+        return false;
+    case UnsavedChoice::Save:
+        break;
+    }
+    if (!m_editedFile.isEmpty())
+        saveEditedFile();
+    else
+        SaveSettings(*this);
+    refreshChangeMarks();
+    // A save that failed keeps the work, and so the window.
+    return m_unsaved == 0;
+}
+
+} // namespace kemrul
