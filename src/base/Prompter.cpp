@@ -93,9 +93,10 @@ UnsavedChoice RecordingPrompter::askUnsaved(const QString &text)
     return c;
 }
 
-QString RecordingPrompter::openFileName(const QString &title, const QString &, const QString &)
+QString RecordingPrompter::openFileName(const QString &title, const QString &, const QString &folder)
 {
     fileDialogTitles << title;
+    fileDialogFolders << folder;
     if (fileNames.empty())
         return {};
     QString f = fileNames.front();
@@ -125,6 +126,7 @@ void RecordingPrompter::clear()
     unsavedChoices.clear();
     fileNames.clear();
     fileDialogTitles.clear();
+    fileDialogFolders.clear();
 }
 
 } // namespace kemrul

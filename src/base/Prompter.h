@@ -110,6 +110,7 @@ public:
     std::deque<UnsavedChoice> unsavedChoices; // popped per askUnsaved; empty queue cancels
     std::deque<QString> fileNames;     // popped per file dialog; empty queue cancels
     QStringList fileDialogTitles;
+    QStringList fileDialogFolders;
 
     void message(MessageKind kind, const QString &text) override;
     bool ask(const QString &text) override;

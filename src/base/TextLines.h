@@ -7,6 +7,13 @@
 
 namespace kemrul {
 
+// How the bytes of a line become text. Utf8OrWindows1250: a line that is not valid UTF-8 is
+// read as Windows-1250, the code page of files written by older Windows programs in Czech.
+enum class LineEncoding { Utf8, Utf8OrWindows1250 };
+
+// The text of one line's bytes.
+QString DecodeLine(const QByteArray &bytes, LineEncoding encoding);
+
 // Reads a text file (UTF-8) line by line. A line ends at LF, CR LF or a lone CR, whichever the
 // file was written with; each line is cut to its first `maxChars` characters on a character
 // boundary. The rest of an over-long line is skipped, never held in memory whole.
@@ -16,7 +23,7 @@ bool readTextLines(const QString &path, QStringList &lines, int maxChars = 255);
 // The same lines, handed over one at a time with their 1-based number, so that a file of any
 // length is read in bounded memory. The callback returns false to stop early.
 bool forEachTextLine(const QString &path, const std::function<bool(const QString &line, int number)> &take,
-                     int maxChars = 255);
+                     int maxChars = 255, LineEncoding encoding = LineEncoding::Utf8);
 
 // Replaces the file atomically with the lines, each ended by CR LF (UTF-8). A failure leaves the
 // previous file whole and returns false.

@@ -31,9 +31,13 @@ public:
         if (!m_controls)
             return {};
         RunState state = m_state;
-        return BuildWriteList(*m_controls, state);
+        return m_rows ? BuildWriteList(*m_controls, state, *m_rows) : BuildWriteList(*m_controls, state);
     }
     void setWriteControls(const ControlSnapshot *controls) { m_controls = controls; }
+    // Only the commands of these rows (restore --only); null for every row.
+    void setWriteRows(const std::vector<const StoredParameter *> *rows) { m_rows = rows; }
+    // Axes whose driver records the write stores, bit 0 for X.
+    unsigned driverAxes = 0xF;
 
     // A unit with integrated drivers: the engine stores the driver records before the write list.
     void setDriverHost(DriverHost *host) { m_driverHost = host; }
@@ -41,8 +45,10 @@ public:
     {
         if (!m_driverHost)
             return;
-        for (int axis = 0; axis < DriverAxisCount; ++axis)
-            driversStored = SaveDriverConfigToUnit(*m_driverHost, axis) && driversStored;
+        for (int axis = 0; axis < DriverAxisCount; ++axis) {
+            if (driverAxes & (1u << axis))
+                driversStored = SaveDriverConfigToUnit(*m_driverHost, axis) && driversStored;
+        }
     }
     bool driversStored = true; // every driver store command was answered
 
@@ -57,6 +63,7 @@ private:
     Link *m_link;
     const RunState &m_state;
     const ControlSnapshot *m_controls = nullptr;
+    const std::vector<const StoredParameter *> *m_rows = nullptr;
     DriverHost *m_driverHost = nullptr;
 };
 

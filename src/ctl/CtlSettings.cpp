@@ -9,6 +9,7 @@
 #include "unit/ControlStore.h"
 #include "unit/RegisterMap.h"
 #include "unit/SettingsBackup.h"
+#include "unit/SettingsChanges.h"
 #include "unit/SettingsFile.h"
 
 #include <QCommandLineParser>
@@ -118,12 +119,18 @@ bool readDifferences(Session &s, const Options &options, const SettingsFile &fil
     return true;
 }
 
-// Prints every setting that differs from the file; Answered when none does.
-int compareWithUnit(Session &s, const Options &options, const SettingsFile &file)
+// Prints every setting that differs from the file (of `only` when it names any); Answered when
+// none does.
+int compareWithUnit(Session &s, const Options &options, const SettingsFile &file, const QStringList &only = {})
 {
     std::vector<SettingDifference> differences;
     if (!readDifferences(s, options, file, differences))
         return NoReply;
+    if (!only.isEmpty()) {
+        differences.erase(std::remove_if(differences.begin(), differences.end(),
+                                         [&](const SettingDifference &d) { return !only.contains(d.key); }),
+                          differences.end());
+    }
     for (const QString &line : DifferenceLines(differences))
         printTo(stdout, line + QLatin1Char('\n'));
     return differences.empty() ? Answered : NoReply;
@@ -169,9 +176,30 @@ int runRestore(const Invocation &call)
     Session s(call.options);
     SettingsFile file;
     const PortCloser closer;
-    if (const int exitCode = fileAndUnit(call, "restore FILE [--verify]", s, file); exitCode >= 0)
+    if (const int exitCode = fileAndUnit(call, "restore FILE [--only KEY[,KEY...]] [--verify]", s, file); exitCode >= 0)
         return exitCode;
     const QString path = call.args[0];
+
+    QStringList only;
+    const bool some = call.parser.isSet(QStringLiteral("only"));
+    if (some) {
+        for (const QString &key : call.parser.value(QStringLiteral("only")).split(QLatin1Char(',')))
+            if (!key.trimmed().isEmpty())
+                only << key.trimmed();
+        const QStringList unknown = UnknownSettingKeys(only, s.state, s.drivers.keys(s.state));
+        if (only.isEmpty() || !unknown.isEmpty())
+            return usageError(call, QStringLiteral("--only: no setting of %1 named %2").arg(unitName(s), unknown.join(QLatin1Char(','))));
+    }
+    const std::vector<const StoredParameter *> rows = RowsCarrying(only, s.state);
+    if (some) {
+        s.host.setWriteRows(&rows);
+        s.host.driverAxes = 0;
+        for (int axis = 0; axis < DriverAxisCount; ++axis) {
+            const QString prefix = QStringLiteral("Driver%1.").arg(QLatin1Char(DriverAxisLetters[axis]));
+            if (std::any_of(only.begin(), only.end(), [&](const QString &k) { return k.startsWith(prefix); }))
+                s.host.driverAxes |= 1u << axis;
+        }
+    }
 
     // The file's values go into the controls as a read puts them there; the write list is
     // built from those controls, as the window's save builds it.
@@ -202,18 +230,44 @@ int runRestore(const Invocation &call)
     if (!call.parser.isSet(QStringLiteral("verify")))
         return Answered;
 
-    const int verified = compareWithUnit(s, call.options, file);
+    const int verified = compareWithUnit(s, call.options, file, only);
     if (verified == Answered)
         printTo(stdout, QStringLiteral("verified: the unit holds every setting of the file\n"));
     return verified;
 }
 
+// Two files, no unit.
+int diffFiles(const Invocation &call)
+{
+    // The driver lines are checked and compared as lines; no driver is reached.
+    CtlDriverHost noLink(nullptr);
+    const DriverSettings drivers(noLink);
+    SettingsFile first;
+    SettingsFile second;
+    std::vector<SettingDifference> found;
+    try {
+        first = ReadSettingsFile(call.args[0], &drivers);
+        second = ReadSettingsFile(call.args[1], &drivers);
+        found = FileDifferences(first, second);
+    } catch (const Error &e) {
+        refused(e);
+        return UsageError;
+    }
+    const QString a = QFileInfo(call.args[0]).fileName();
+    const QString b = QFileInfo(call.args[1]).fileName();
+    for (const SettingDifference &d : found)
+        printTo(stdout, QStringLiteral("%1: %2 \"%3\" %4 \"%5\"\n").arg(d.key, a, d.unitValue, b, d.fileValue));
+    return found.empty() ? Answered : NoReply;
+}
+
 int runDiff(const Invocation &call)
 {
+    if (call.args.size() == 2 && !call.args[0].isEmpty() && !call.args[1].isEmpty())
+        return diffFiles(call);
     Session s(call.options);
     SettingsFile file;
     const PortCloser closer;
-    if (const int exitCode = fileAndUnit(call, "diff FILE", s, file); exitCode >= 0)
+    if (const int exitCode = fileAndUnit(call, "diff FILE | diff FILE FILE2", s, file); exitCode >= 0)
         return exitCode;
     if (!jsonOutput(call))
         return compareWithUnit(s, call.options, file);

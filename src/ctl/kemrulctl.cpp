@@ -49,14 +49,17 @@ const Command kCommands[] = {
      runDriver, true},
     {"backup", "backup FILE",
      "Identifies the unit, reads its settings and writes them into the settings file FILE (*.kset).", runBackup},
-    {"restore", "restore FILE [--verify]",
+    {"restore", "restore FILE [--only KEY[,KEY...]] [--verify]",
      "Identifies the unit and writes the settings of FILE into it; a file of another model is refused (exit 2). "
-     "With --verify the unit is read back and every setting that differs is listed (exit 1).",
+     "With --only only the commands that carry the named settings are sent (an integrated driver's key stores "
+     "its whole axis). With --verify the unit is read back and every setting that differs (of the named ones "
+     "with --only) is listed (exit 1).",
      runRestore},
-    {"diff", "diff FILE",
+    {"diff", "diff FILE | diff FILE FILE2",
      "Identifies the unit, reads its settings and lists every one that differs from FILE as "
-     "'NAME: unit \"...\" file \"...\"'; exit 0 when none does, 1 when some do. --json: {file, unit: {model, id}, "
-     "same, differences: [{name, unit, file}]}.",
+     "'NAME: unit \"...\" file \"...\"'; with two files compares them without a unit, "
+     "'NAME: FILE \"...\" FILE2 \"...\"'. Exit 0 when none differs, 1 when some do. --json (with a unit): "
+     "{file, unit: {model, id}, same, differences: [{name, unit, file}]}.",
      runDiff, true},
     {"support-bundle", "support-bundle FILE.zip",
      "Writes what a request for help needs into one zip archive: the activity log, def/ports, def/lastport, the "
@@ -127,8 +130,10 @@ int main(int argc, char **argv)
                                         QStringLiteral("One JSON document on stdout instead of the text (keys sorted); the same "
                                                        "exit status. Failures before a result (usage, port, identification) "
                                                        "print none."));
+    const QCommandLineOption onlyOption(QStringLiteral("only"), QStringLiteral("restore: only these settings (keys of the file)."),
+                                        QStringLiteral("KEY[,KEY...]"));
     parser.addOptions({portOption, baudOption, prefixOption, timeoutOption, toDriverOption, verifyOption, countOption,
-                       intervalOption, csvOption, jsonOption});
+                       intervalOption, csvOption, jsonOption, onlyOption});
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("COMMAND"), QStringLiteral("One of the commands above."));

@@ -1,6 +1,7 @@
 #include "files/DefinitionFiles.h"
 
 #include "base/AppPaths.h"
+#include "base/Conversions.h"
 #include "base/Error.h"
 #include "base/Prompter.h"
 #include "base/TextLines.h"
@@ -68,12 +69,16 @@ bool DefinitionFileExists(const QString &path)
     return false;
 }
 
-void ForEachDefinitionLine(const QString &path, const std::function<void(const QString &, int)> &take)
+void ForEachDefinitionLine(const QString &path, const std::function<void(const QString &, int)> &take,
+                           LineEncoding encoding)
 {
-    const bool read = forEachTextLine(path, [&take](const QString &line, int number) {
-        take(line, number);
-        return true;
-    });
+    const bool read = forEachTextLine(
+        path,
+        [&take](const QString &line, int number) {
+            take(line, number);
+            return true;
+        },
+        ShortTextLength, encoding);
     if (!read)
         throw Error(QStringLiteral("Nelze číst soubor ") + nativePath(path));
 }

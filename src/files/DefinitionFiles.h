@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/TextLines.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,7 +33,8 @@ QString DefinitionPathToSave(const QString &selectedName, const DefinitionFormat
 bool DefinitionFileExists(const QString &path);
 
 // Reads every line (cut to 255 characters) in order; a file that cannot be read is an Error.
-void ForEachDefinitionLine(const QString &path, const std::function<void(const QString &line, int number)> &take);
+void ForEachDefinitionLine(const QString &path, const std::function<void(const QString &line, int number)> &take,
+                           LineEncoding encoding = LineEncoding::Utf8);
 
 // Replaces the file atomically with the lines ended by CR LF; a failure is an Error and leaves
 // the previous file whole.

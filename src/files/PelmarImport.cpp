@@ -8,7 +8,9 @@
 #include "unit/RegisterMap.h"
 #include "unit/UnitWindow.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <iterator>
 
 namespace kemrul {
@@ -69,6 +71,9 @@ void applyLine(const QString &line, PelmarInputs &inputs, UiSteps &steps)
     QString key;
     QString value;
     SplitKeyValue(line, key, value);
+    // Names carry Czech letters: the value is upper-cased whole, not only its ASCII.
+    const QString cut = ShortText(line);
+    value = cut.mid(cut.indexOf(QLatin1Char('=')) + 1).toUpper();
     const int blank = value.indexOf(QLatin1Char(' '));
     if (blank >= 0)
         value.truncate(blank);
@@ -118,7 +123,8 @@ bool ReadConfigurationFile(const QString &path, PelmarInputs &inputs, UiSteps &s
     read.enabled = 0;
     read.polarity = 0;
     UiSteps found;
-    ForEachDefinitionLine(path, [&](const QString &line, int) { applyLine(line, read, found); });
+    ForEachDefinitionLine(path, [&](const QString &line, int) { applyLine(line, read, found); },
+                          LineEncoding::Utf8OrWindows1250);
     inputs = read;
     steps.insert(steps.end(), found.begin(), found.end());
     return true;
@@ -150,13 +156,49 @@ void ImportPelmarConfiguration(UnitWindow &window, PelmarInputs &inputs)
         WriteActivityLog(QStringLiteral("READ FROM PELMAR:dialog not execute"));
         return;
     }
-    WriteActivityLog(QStringLiteral("READ FROM PELMAR"));
+    WriteActivityLog(QStringLiteral("READ FROM PELMAR:") + QDir::toNativeSeparators(path));
     UiSteps steps;
     if (ReadConfigurationFile(path, inputs, steps)) {
         window.apply(steps);
         window.apply(NormaliseSettings(window.snapshot()));
+        const QStringList clamped = ClampedImportValues(steps, window.snapshot());
+        if (!clamped.isEmpty()) {
+            WriteActivityLog(QStringLiteral("READ FROM PELMAR:%1 values clamped").arg(clamped.size()));
+            prompter().message(MessageKind::Warning,
+                               QStringLiteral("Tyto hodnoty jsou mimo povolený rozsah a byly upraveny:\n%1")
+                                   .arg(clamped.join(QLatin1Char('\n'))));
+        }
     }
     window.apply(InputGridSteps(inputs));
+}
+
+QStringList ClampedImportValues(const UiSteps &imported, const ControlSnapshot &now)
+{
+    QStringList out;
+    for (std::size_t i = 0; i < imported.size(); ++i) {
+        const UiStep &step = imported[i];
+        const auto later = std::find_if(imported.begin() + static_cast<std::ptrdiff_t>(i) + 1, imported.end(),
+                                        [&](const UiStep &s) { return s.control == step.control; });
+        if (step.kind != UiStep::Kind::SetText || later != imported.end())
+            continue;
+        const QString shown = now.textOf(step.control);
+        // A number only reformatted (800 as 800.000000) is the value the file gave.
+        bool wasNumber = false;
+        bool isNumber = false;
+        const double before = step.text.toDouble(&wasNumber);
+        const double after = shown.toDouble(&isNumber);
+        if (wasNumber && isNumber && before == after)
+            continue;
+        if (shown == step.text)
+            continue;
+        const char *key = "";
+        for (const PelmarKey &row : kKeys) {
+            if (row.control && step.control == QLatin1String(row.control))
+                key = row.key;
+        }
+        out << QStringLiteral("%1: %2 → %3").arg(QLatin1String(key), step.text, shown);
+    }
+    return out;
 }
 
 } // namespace kemrul

@@ -3,6 +3,7 @@
 #include "unit/UiSteps.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -45,6 +46,11 @@ bool ReadConfigurationFile(const QString &path, PelmarInputs &inputs, UiSteps &s
 // Names, polarity and enable flags of the inputs grid: rows 1..8 inputs 0..7, rows 9 and 10
 // inputs 14 and 15.
 UiSteps InputGridSteps(const PelmarInputs &inputs);
+
+// The imported texts that normalisation changed beyond their format ("Vmax: 3000 → 2000"),
+// named by the file's key; `imported` are the import's SetText steps, `now` the controls after
+// normalisation. A later line of the same key replaces an earlier one.
+QStringList ClampedImportValues(const UiSteps &imported, const ControlSnapshot &now);
 
 // "z PELMAR": on a unit with an MPG, asks for a configuration file, imports it, normalises the
 // numbers and refills the inputs grid (also when the file named does not exist).

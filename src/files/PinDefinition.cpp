@@ -160,7 +160,7 @@ void WritePinDefinition(const QString &path, const ControlSnapshot &controls)
     WriteDefinitionLines(path, PinDefinitionText(controls));
 }
 
-UiSteps ReadPinDefinition(const QString &path)
+UiSteps ReadPinDefinition(const QString &path, QStringList *unlisted)
 {
     if (!DefinitionFileExists(path))
         return {};
@@ -178,7 +178,11 @@ UiSteps ReadPinDefinition(const QString &path)
         const std::optional<int> whole = plainWholeNumber(value);
         if (!whole || ((line->kind == K::OutputPin || line->kind == K::InputPin) && *whole > kLargestPin))
             RejectDefinitionLine(path, number, text);
-        steps.push_back(UiStep::selectItem(QLatin1String(line->control), itemOf(*line, *whole)));
+        const int item = itemOf(*line, *whole);
+        const bool pin = line->kind == K::OutputPin || line->kind == K::InputPin;
+        if (unlisted && pin && *whole != 0 && item == 0)
+            *unlisted << QLatin1String(line->key) + QLatin1Char('=') + value;
+        steps.push_back(UiStep::selectItem(QLatin1String(line->control), item));
     });
     return steps;
 }

@@ -39,6 +39,8 @@ void WritePinDefinition(const QString &path, const ControlSnapshot &controls);
 // The selections a file makes, in file order. A missing file shows "Soubor <path> nenalezen" and
 // gives none. A value that passes the number test but is no plain whole number, or a pin above
 // 255, rejects the whole file with an Error naming the line: no control changes.
-UiSteps ReadPinDefinition(const QString &path);
+// A pin number no selector of its kind lists selects "není"; with `unlisted`, each such line is
+// added there as Key=value, so the operator can be told which lines were not applied.
+UiSteps ReadPinDefinition(const QString &path, QStringList *unlisted = nullptr);
 
 } // namespace kemrul

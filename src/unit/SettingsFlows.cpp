@@ -9,6 +9,7 @@
 #include "unit/AutomaticBackup.h"
 #include "unit/OptionGroups.h"
 #include "unit/SettingsFile.h"
+#include "unit/SharedPins.h"
 #include "unit/UnitWindow.h"
 
 #include <algorithm>
@@ -226,6 +227,17 @@ SaveOutcome SaveSettings(UnitWindow &window, bool showOutcome)
             WriteActivityLog(QStringLiteral("[QDX SAVE]:bad input table cell"));
             message(fault);
             message(QStringLiteral("Neuloženo"));
+            return outcome;
+        }
+    }
+    // Two outputs on one pin drive each other's line: the operator decides, knowing which.
+    if (state.PinAssignable) {
+        const std::vector<SharedPin> shared = SharedOutputPins(window.snapshot());
+        if (!shared.empty()
+            && !prompter().confirm(MessageKind::Warning,
+                                   QStringLiteral("Více výstupů má stejný pin:\n%1\n\nPřesto uložit do jednotky?")
+                                       .arg(SharedPinsText(shared)))) {
+            WriteActivityLog(QStringLiteral("[QDX SAVE]:outputs share a pin"));
             return outcome;
         }
     }

@@ -161,3 +161,71 @@ TEST(KemrulctlSettings, AUnitThatStopsHalfWayIsToldAndDiffShowsWhatItHolds)
     EXPECT_FALSE(diff.out.join('\n').contains("HiLimitZ:"));
     EXPECT_TRUE(diff.out.contains("GearX: unit \"350.000000\" file \"2.500000\"")) << diff.out.join('\n').toStdString();
 }
+
+namespace {
+
+// A settings file of the model with every setting away from the factory values, and `changes`
+// on top of them.
+void writeSettingsFile(const QString &path, const char *model, const UiSteps &changes = {})
+{
+    RunState state = stateOf(QLatin1String(model));
+    ControlStore controls(state, windowDefaults());
+    controls.apply(distinctiveSettings());
+    controls.apply(changes);
+    SettingsFile file = SettingsFromControls(controls.controls(), state, QStringLiteral("0,11112222"),
+                                             QLatin1String(fakeModel(QLatin1String(model)).identity));
+    WriteSettingsFile(path, file);
+}
+
+} // namespace
+
+TEST(KemrulctlSettings, DiffOfTwoFilesNeedsNoUnit)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.kset");
+    const QString b = dir.filePath("b.kset");
+    const QString other = dir.filePath("da104.kset");
+    writeSettingsFile(a, "ZO64MPG");
+    writeSettingsFile(b, "ZO64MPG", {UiStep::selectItem("OUT1", 3), UiStep::setText("GearY", "42.000000")});
+    writeSettingsFile(other, "DA104");
+
+    // No --port and nothing behind any port: the files alone.
+    const CtlRun same = kemrulctl({"diff", a, a});
+    EXPECT_EQ(same.exitCode, 0) << same.err.toStdString();
+    EXPECT_TRUE(same.out.isEmpty());
+
+    const CtlRun different = kemrulctl({"diff", a, b});
+    EXPECT_EQ(different.exitCode, 1) << different.err.toStdString();
+    EXPECT_EQ(different.out, (QStringList{"OUT1: a.kset \"7\" b.kset \"3\"", "GearY: a.kset \"100.000000\" b.kset \"42.000000\""}));
+
+    const CtlRun refused = kemrulctl({"diff", a, other});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.contains("patří jednotce DA104")) << refused.err.toStdString();
+}
+
+TEST(KemrulctlSettings, RestoreOnlyWritesTheNamedSettings)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("a.kset");
+    writeSettingsFile(file, "ZO64MPG");
+    UnitProcess unit({}, QStringLiteral("ZO64MPG"));
+    ASSERT_TRUE(unit.ready());
+    const CtlRun before = kemrulctl(onPort(unit, {"diff", file}));
+    ASSERT_EQ(before.exitCode, 1);
+    for (const char *key : {"OUT1:", "GearX:", "StrGridVstupy.Povoleno:", "HiLimitX:"})
+        ASSERT_TRUE(before.out.join('\n').contains(QLatin1String(key))) << key;
+
+    const CtlRun unknown = kemrulctl(onPort(unit, {"restore", file, "--only", "OUT1,NoSuchKey"}));
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.err.contains("NoSuchKey")) << unknown.err.toStdString();
+
+    const CtlRun restore = kemrulctl(onPort(unit, {"restore", file, "--only", "OUT1,GearX,StrGridVstupy.Povoleno", "--verify"}));
+    ASSERT_EQ(restore.exitCode, 0) << restore.err.toStdString() << restore.out.join('\n').toStdString();
+    // The input column rides on two registers: its low and its high byte.
+    EXPECT_TRUE(restore.out.value(0).contains("(4 commands confirmed)")) << restore.out.join('\n').toStdString();
+
+    const QString after = kemrulctl(onPort(unit, {"diff", file})).out.join('\n');
+    for (const char *key : {"OUT1:", "GearX:", "StrGridVstupy.Povoleno:"})
+        EXPECT_FALSE(after.contains(QLatin1String(key))) << key << " " << after.toStdString();
+    EXPECT_TRUE(after.contains("HiLimitX:")) << "a setting not named stays as the unit had it";
+}

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 using namespace kemrul;
@@ -100,8 +102,9 @@ TEST_F(PelmarImportTest, KeyCases)
 TEST_F(PelmarImportTest, ImportFillsTheGridAndNormalisesTheNumbers)
 {
     window.st.HasMpg = true;
-    import(file("[Stroj]\r\nINTR0=1,0,START\r\nINTR3=1,1,MYSWITCH\r\nINTR8=1,1,SKRYTY\r\nINTR14=0,1,DVERE\r\n"
-                "INTR15=1,1,STOP\r\nkrnammx=800\r\nLimitZ=-120\r\nVmax=12,5\r\nVrefY=250\r\n"));
+    const QString path = file("[Stroj]\r\nINTR0=1,0,START\r\nINTR3=1,1,MYSWITCH\r\nINTR8=1,1,SKRYTY\r\nINTR14=0,1,DVERE\r\n"
+                              "INTR15=1,1,STOP\r\nkrnammx=800\r\nLimitZ=-120\r\nVmax=12,5\r\nVrefY=250\r\n");
+    import(path);
 
     EXPECT_EQ(grid(), (QStringList{"START|0|1", "|0|0", "|0|0", "MYSWITCH|1|1", "|0|0", "|0|0", "|0|0", "|0|0",
                                    "DVERE|1|0", "STOP|1|1"}));
@@ -111,9 +114,25 @@ TEST_F(PelmarImportTest, ImportFillsTheGridAndNormalisesTheNumbers)
     EXPECT_EQ(window.controls.textOf("HiLimitZ"), QStringLiteral("120"));
     EXPECT_EQ(window.controls.textOf("MpgMaxSpeed"), QStringLiteral("12"));
     EXPECT_EQ(window.controls.textOf("RefSpeedY"), QStringLiteral("100"));
-    EXPECT_EQ(log.lines(), QStringList{"READ FROM PELMAR"});
-    EXPECT_TRUE(log.recorder.messages.empty());
+    // The log names the file; what normalisation changed beyond its format is told in one message.
+    EXPECT_EQ(log.lines(), (QStringList{"READ FROM PELMAR:" + QDir::toNativeSeparators(path), "READ FROM PELMAR:2 values clamped"}));
+    EXPECT_EQ(log.recorder.texts(),
+              QStringList{"Tyto hodnoty jsou mimo povolený rozsah a byly upraveny:\nVmax: 12,5 → 12\nVrefY: 250 → 100"});
     EXPECT_EQ(log.recorder.fileDialogTitles.size(), 1);
+}
+
+// The other program writes its names in Czech, in its own code page.
+TEST_F(PelmarImportTest, CzechNamesAreUpperCasedWholeInUtf8AndInWindows1250)
+{
+    window.st.HasMpg = true;
+    import(file("INTR0=1,0,Dveře\r\nINTR1=1,0,Čidlo_ŽÁR\r\n"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("DVEŘE"));
+    EXPECT_EQ(cell(2, 2), QStringLiteral("ČIDLO_ŽÁR"));
+
+    // "Dveře" and "čidlo" in Windows-1250: ř is 0xF8, č 0xE8.
+    import(file("INTR0=1,0,Dve\xF8" "e\r\nINTR1=1,0,\xE8idlo\r\n", QStringLiteral("stary.cfg")));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("DVEŘE"));
+    EXPECT_EQ(cell(2, 2), QStringLiteral("ČIDLO"));
 }
 
 TEST_F(PelmarImportTest, NamesOutliveTheImportWhileFlagsStartAgainPerFile)
@@ -169,8 +188,8 @@ TEST_F(PelmarImportTest, AnyContentIsReadInBoundedPiecesWithoutACrash)
     EXPECT_EQ(texts(steps), (QStringList{"MpgMaxSpeed=7", "HiLimitZ="}));
     EXPECT_EQ(in.enabled, 0xFFFF);
     EXPECT_EQ(in.names[0], QString(20, 'N'));
-    // Only a-z are upper-cased.
-    EXPECT_EQ(in.names[4], QString::fromUtf8("čIDLO"));
+    // Upper-cased whole, Czech letters too.
+    EXPECT_EQ(in.names[4], QString::fromUtf8("ČIDLO"));
 }
 
 } // namespace

@@ -100,6 +100,7 @@ TEST(SettingsBackup, EveryModelRestoresIntoAFreshUnitAsTheSameStoreAndVerifies)
         FakeUnitWindow windowB(b);
         env.recorder.clear();
         env.recorder.fileNames = {path};
+        env.recorder.answers = {true};
         RestoreUnitSettings(windowB);
         EXPECT_EQ(env.recorder.texts(), QStringList{"Nastavení obnoveno a ověřeno"});
         EXPECT_EQ(b.bytes, a.bytes);
@@ -269,6 +270,7 @@ TEST(SettingsBackup, VerificationListsEveryControlTheUnitDidNotTake)
     window.link.answer("EW01,08", "0,");
     window.link.answer("EFW20,350", "0,");
     env.recorder.fileNames = {path};
+    env.recorder.answers = {true};
     RestoreUnitSettings(window);
     ASSERT_EQ(env.recorder.texts().size(), 1);
     const QString shown = env.recorder.texts()[0];
@@ -298,6 +300,7 @@ TEST(SettingsBackup, AUnitThatStopsHalfWayIsReportedWithTheUnconfirmedCommands)
     };
     env.recorder.clear();
     env.recorder.fileNames = {path};
+    env.recorder.answers = {true};
     RestoreUnitSettings(window);
 
     ASSERT_EQ(env.recorder.texts().size(), 1);

@@ -35,6 +35,7 @@ TEST(RoundTrip, EveryModelWritesAndReadsBackEveryStoredControl)
         FakeUnitWindow writer(image);
         writer.apply(distinctiveSettings());
         const ControlSnapshot written = writer.controls;
+        env.recorder.answers = {true}; // a DA104 has more outputs than pins: some share one
         SaveSettings(writer);
         EXPECT_EQ(env.recorder.texts(), QStringList{"Uložení proběhlo v pořádku"});
 
@@ -114,6 +115,7 @@ TEST(Flows, EachFlowInEachSituation)
         SCOPED_TRACE(std::to_string(int(c.flow)) + " in situation " + std::to_string(int(c.situation)));
         LogAndPrompter env;
         env.recorder.fileNames = {c.flow == Flow::Restore ? backup : chosen};
+        env.recorder.answers = {true}; // a restart and a restore ask first
         UnitImage image;
         image.identity = "0,DO114";
         FakeUnitWindow w(image);
@@ -330,12 +332,28 @@ TEST(RestartFlow, AwayFromTheInputsPageThePollIsLeftAlone)
     LogAndPrompter env;
     UnitImage image;
     FakeUnitWindow w(image);
+    env.recorder.answers = {true};
     RestartUnit(w);
     EXPECT_TRUE(env.recorder.texts().isEmpty());
     EXPECT_EQ(env.lines(), QStringList{"[QDX RESET]"});
     EXPECT_EQ(w.link.commands().last(), "J");
     EXPECT_EQ(w.st.CurrentOperation, "reset");
     EXPECT_TRUE(w.timer.isEmpty());
+}
+
+// A restart stops the machine: the question names the unit, and anything but yes sends nothing.
+TEST(RestartFlow, AsksNamingTheUnitAndNoSendsNothing)
+{
+    UnitImage image;
+    image.identity = "0,RI74MPG";
+    LogAndPrompter env;
+    FakeUnitWindow w(image);
+    RestartUnit(w);
+    EXPECT_EQ(env.recorder.questions, QStringList{"Restartovat jednotku RI74MPG (ID 12345678)?"});
+    ASSERT_EQ(env.recorder.questionKinds.size(), 1u);
+    EXPECT_EQ(env.recorder.questionKinds[0], MessageKind::Warning);
+    EXPECT_FALSE(w.link.commands().contains("J"));
+    EXPECT_EQ(env.lines(), QStringList{"[QDX RESET]:not confirmed"});
 }
 
 TEST(FactoryFlow, SetsTheControlsLogsChangedOptionsAndIdentifies)

@@ -121,6 +121,12 @@ QWidget *buildPinsPage()
     auto *first = new QVBoxLayout;
     first->setSpacing(6);
     first->addWidget(framed("ShPinOsy", axisPinsGroup()));
+    // Outputs that share a pin are listed here while they do.
+    auto *shared = new QLabel;
+    shared->setObjectName(QStringLiteral("LbSharedPins"));
+    shared->setWordWrap(true);
+    shared->setStyleSheet(QStringLiteral("color: #C00000;"));
+    first->addWidget(shared);
     first->addWidget(definitionFiles(), 1);
     columns->addLayout(first);
 

@@ -187,6 +187,7 @@ private:
     void connectChangeTracking();
     void scheduleChangeMarks();
     void showChangesInStatus();
+    void showSharedPins();
     void runAction(const QString &action);
     void showTransactionLists();
 
@@ -225,6 +226,7 @@ private:
     QLabel *m_changesLabel = nullptr;
     QHash<QWidget *, QString> m_markedToolTips; // marked controls and the tool tips they had
     QList<QPair<int, int>> m_markedCells;       // marked cells of the input grid
+    QList<QWidget *> m_sharedPinControls;       // output selectors shown as sharing a pin
 };
 
 } // namespace kemrul

@@ -7,6 +7,7 @@
 #include "base/ui/RadioGroup.h"
 #include "unit/SettingsChanges.h"
 #include "unit/SettingsFlows.h"
+#include "unit/SharedPins.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,6 +33,7 @@ const char *const kNothing = "(nic)";
 const char *const kEmpty = "(prázdné)";
 const char *const kUnsavedCount = "Neuložených hodnot: %1";
 const char *const kEditingFile = "Úprava souboru %1, ne jednotky";
+const char *const kSharedPins = "Výstupy na stejném pinu:\n%1";
 const char *const kAskUnsaved = "Počet neuložených hodnot: %1.\nUložit je, než budou ztraceny?";
 
 const QColor kMarkColour(0xFF, 0xD9, 0x66);
@@ -57,6 +59,17 @@ void paintMark(QWidget *w, bool on)
     w->setPalette(palette);
     if (behind)
         w->setAutoFillBackground(on);
+}
+
+void setTextRed(QWidget *w, bool on)
+{
+    const QPalette system = QApplication::palette(w);
+    QPalette palette = w->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (auto role : {QPalette::Text, QPalette::ButtonText})
+            palette.setColor(group, role, on ? QColor(0xC0, 0, 0) : system.color(group, role));
+    }
+    w->setPalette(palette);
 }
 
 QString itemText(QWidget *w, const QString &value)
@@ -197,6 +210,31 @@ void MainWindow::refreshChangeMarks()
 
     m_unsaved = static_cast<int>(changes.size());
     showChangesInStatus();
+    showSharedPins();
+}
+
+void MainWindow::showSharedPins()
+{
+    auto *label = control<QLabel>(QStringLiteral("LbSharedPins"));
+    if (!label)
+        return;
+    const std::vector<SharedPin> shared = m_state.PinAssignable ? SharedOutputPins(snapshot()) : std::vector<SharedPin>{};
+    QStringList names;
+    for (const SharedPin &s : shared)
+        names << s.controls;
+    // Red text on the selectors, apart from the background the unsaved marks use.
+    for (QWidget *w : std::as_const(m_sharedPinControls)) {
+        if (!names.contains(w->objectName()))
+            setTextRed(w, false);
+    }
+    m_sharedPinControls.clear();
+    for (const QString &name : names) {
+        if (QWidget *w = control(name)) {
+            setTextRed(w, true);
+            m_sharedPinControls << w;
+        }
+    }
+    label->setText(shared.empty() ? QString() : tr8(kSharedPins).arg(SharedPinsText(shared)));
 }
 
 void MainWindow::showChangesInStatus()

@@ -5,6 +5,8 @@
 #include "files/PinDefinition.h"
 #include "files/ui/MotorPickerDialog.h"
 #include "driver/DriverHost.h"
+#include "base/Prompter.h"
+#include "unit/SharedPins.h"
 
 #include <QAbstractButton>
 #include <QListWidget>
@@ -51,12 +53,23 @@ public:
     void loadPins()
     {
         const QString path = DefinitionPathToLoad(selectedName(m_window, "FLBoxDef"));
-        if (!path.isEmpty())
-            m_window.apply(ReadPinDefinition(path));
+        if (path.isEmpty())
+            return;
+        QStringList unlisted;
+        m_window.apply(ReadPinDefinition(path, &unlisted));
+        if (!unlisted.isEmpty()) {
+            prompter().message(MessageKind::Warning,
+                               QStringLiteral("Tyto piny žádný seznam nemá, výběr je „není“:\n%1").arg(unlisted.join(QLatin1Char('\n'))));
+        }
     }
 
     void savePins()
     {
+        const std::vector<SharedPin> shared = SharedOutputPins(m_window.snapshot());
+        if (!shared.empty()
+            && !prompter().confirm(MessageKind::Warning, QStringLiteral("Více výstupů má stejný pin:\n%1\n\nPřesto uložit soubor?")
+                                                             .arg(SharedPinsText(shared))))
+            return;
         const QString path = DefinitionPathToSave(selectedName(m_window, "FLBoxDef"), PinDefinitionFormat);
         if (!path.isEmpty())
             WritePinDefinition(path, m_window.snapshot());

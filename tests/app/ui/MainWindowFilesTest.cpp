@@ -94,7 +94,8 @@ TEST_F(MainWindowFilesTest, LoadingAPinDefinitionSetsTheSelectorsAndLogsThePolar
     EXPECT_EQ(combo("CboxPWMfreq")->currentIndex(), -1);
     EXPECT_EQ(w.control<ui::RadioGroup>(QStringLiteral("CLKXpolarity"))->itemIndex(), 1);
     EXPECT_TRUE(env.logLines().contains(QStringLiteral("ClkX pol:falling")));
-    EXPECT_TRUE(env.prompter.messages.empty());
+    // Cool=15 names an input pin: the output selector cannot take it, and the operator is told.
+    EXPECT_EQ(env.prompter.texts(), QStringList{QStringLiteral("Tyto piny žádný seznam nemá, výběr je „není“:\nCool=15")});
 }
 
 TEST_F(MainWindowFilesTest, ABadPinFileIsReportedAndChangesNoSelector)
@@ -143,6 +144,7 @@ TEST_F(MainWindowFilesTest, OverwritingASelectedPinDefinitionAsksFirst)
     press("SbtnSaveDef");
     EXPECT_EQ(defContent("stara.pindef"), QByteArray("ClkX=1\r\n"));
     EXPECT_EQ(env.prompter.questions, QStringList{QStringLiteral("Přepsat?")});
+    EXPECT_EQ(env.prompter.questionKinds, std::vector<MessageKind>{MessageKind::Warning});
 
     select("FLBoxDef", "stara.pindef");
     env.prompter.answers = {true};
@@ -163,7 +165,7 @@ TEST_F(MainWindowFilesTest, PelmarImportFillsTheMpgPageAndTheInputsGrid)
     auto *grid = w.control<QTableWidget>(QStringLiteral("StrGridVstupy"));
     EXPECT_EQ(grid->item(9, 2)->text(), QStringLiteral("DVERE"));
     EXPECT_EQ(grid->item(9, 4)->text(), QStringLiteral("1"));
-    EXPECT_TRUE(env.logLines().contains(QStringLiteral("READ FROM PELMAR")));
+    EXPECT_TRUE(env.logLines().contains(QStringLiteral("READ FROM PELMAR:") + QDir::toNativeSeparators(env.definitionsFolder() + QStringLiteral("/stroj.cfg"))));
 }
 
 TEST_F(MainWindowFilesTest, AMachineDefinitionSavedAndLoadedBringsBackEachAxisMotor)
@@ -262,3 +264,42 @@ TEST_F(MainWindowFilesTest, AReadOfAUnitWithDriversRefreshesTheDriverSummary)
 }
 
 } // namespace
+
+TEST_F(MainWindowFilesTest, APinFileNamesInOneMessageThePinsNoListHolds)
+{
+    defFile("cizi.pindef", "ClkX=99\r\nDirX=3\r\nRefX=5\r\nCool=0\r\nIn4=12\r\n");
+    MainWindow &w = window();
+    combo("CboxPinClkX")->setCurrentIndex(2);
+    select("FLBoxDef", "cizi.pindef");
+    press("SPINDLEPWM");
+    EXPECT_EQ(combo("CboxPinClkX")->currentIndex(), 0) << "still \"není\", as the file format says";
+    EXPECT_EQ(combo("CboxPinDirX")->currentIndex(), 3);
+    ASSERT_EQ(env.prompter.messages.size(), 1u);
+    EXPECT_EQ(env.prompter.messages[0].kind, MessageKind::Warning);
+    EXPECT_EQ(env.prompter.messages[0].text, QStringLiteral("Tyto piny žádný seznam nemá, výběr je „není“:\nClkX=99\nRefX=5"));
+    (void)w;
+}
+
+TEST_F(MainWindowFilesTest, OutputsOnOnePinAreShownAndAPinFileSaveAsksFirst)
+{
+    MainWindow &w = window();
+    w.state().PinAssignable = true;
+    combo("CboxPinClkX")->setCurrentIndex(5); // pin 5
+    combo("CboxPinDirY")->setCurrentIndex(5);
+    combo("CboxPinLaser")->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label("LbSharedPins"), QStringLiteral("Výstupy na stejném pinu:\nPin 5: STEP X, DIR Y"));
+    EXPECT_EQ(combo("CboxPinClkX")->palette().color(QPalette::Text), QColor(0xC0, 0, 0));
+    EXPECT_NE(combo("CboxPinLaser")->palette().color(QPalette::Text), QColor(0xC0, 0, 0));
+
+    env.prompter.fileNames.push_back(env.definitionsFolder() + QStringLiteral("/dvakrat"));
+    press("SbtnSaveDef");
+    EXPECT_EQ(env.prompter.questions,
+              QStringList{QStringLiteral("Více výstupů má stejný pin:\nPin 5: STEP X, DIR Y\n\nPřesto uložit soubor?")});
+    EXPECT_EQ(defContent("dvakrat.pindef"), QByteArray("(none)")) << "no is the default";
+
+    combo("CboxPinDirY")->setCurrentIndex(6);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label("LbSharedPins"), QString());
+    EXPECT_NE(combo("CboxPinClkX")->palette().color(QPalette::Text), QColor(0xC0, 0, 0));
+}

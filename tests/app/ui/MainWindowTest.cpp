@@ -675,7 +675,7 @@ TEST_F(MainWindowTest, ExitButtonClosesTheLinkAndLogsTheEnd)
     EXPECT_EQ(env.logLines().last(), QStringLiteral("Kemrul config end"));
 }
 
-TEST_F(MainWindowTest, ClosingTheWindowClosesTheLinkWithoutALogLine)
+TEST_F(MainWindowTest, ClosingTheWindowClosesTheLinkAndLogsTheEndOnce)
 {
     test::SimUnit unit("KT84");
     MainWindow &w = window();
@@ -685,7 +685,9 @@ TEST_F(MainWindowTest, ClosingTheWindowClosesTheLinkWithoutALogLine)
 
     w.close();
     EXPECT_FALSE(asyncLink().isOpen());
-    EXPECT_EQ(env.logLines(), before);
+    EXPECT_EQ(env.logLines(), before + QStringList{QStringLiteral("Kemrul config end")});
+    w.close();
+    EXPECT_EQ(env.logLines().count(QStringLiteral("Kemrul config end")), 1);
 }
 
 // The general error report: an error escaping a handler is shown once and the loop goes on.

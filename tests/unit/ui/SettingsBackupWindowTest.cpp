@@ -86,6 +86,7 @@ TEST(SettingsBackupWindow, BackupSaveAndRestoreFromTheFileMenu)
 
         env.prompter.clear();
         env.prompter.fileNames = {path};
+        env.prompter.answers = {true};
         menuAction(w, "ObnovaMnu")->trigger();
         EXPECT_EQ(env.prompter.texts(), QStringList{QStringLiteral("Nastavení obnoveno a ověřeno")});
         EXPECT_EQ(windowSettings(w), asRead);
