@@ -151,15 +151,14 @@ void ReadSettings(UnitWindow &window)
     WriteActivityLog(QStringLiteral("[QDX READ]"));
     engine.RunTransaction();
     const bool complete = engine.ReplyList.size() == engine.CommandList.size();
-    // Only a complete read is a picture of the unit worth going back to.
-    auto keepRead = [&] {
-        if (!complete)
-            return;
+    // Only a complete read is a picture of the unit worth going back to; but whatever a read
+    // brought is the unit's, not the operator's work.
+    auto keepRead = [&](bool whole) {
         const SettingsSection *section = window.settingsSection();
         const SettingsFile read = SettingsFromControls(window.snapshot(), state, identification.value(0),
                                                        identification.value(1),
                                                        section ? section->held(state) : std::vector<SettingLine>{});
-        if (std::optional<SettingsFile> *kept = window.lastReadSettings())
+        if (std::optional<SettingsFile> *kept = window.lastReadSettings(); kept && whole)
             *kept = read;
         window.settingsHeld(read);
     };
@@ -170,11 +169,14 @@ void ReadSettings(UnitWindow &window)
     } catch (const Error &) {
         // What was decoded before the fault stays on the window.
         window.apply(decoded.steps);
+        keepRead(false);
         throw;
     }
     window.apply(decoded.steps);
-    if (decoded.endedEarly)
+    if (decoded.endedEarly) {
+        keepRead(complete);
         return;
+    }
 
     logExchanges(engine);
 
@@ -184,7 +186,7 @@ void ReadSettings(UnitWindow &window)
             state.CurrentOperation = QStringLiteral("stav");
         } else {
             state.CurrentOperation.clear();
-            keepRead();
+            keepRead(complete);
             return;
         }
     }
@@ -196,7 +198,7 @@ void ReadSettings(UnitWindow &window)
             window.ReloadDriverAxis(axis);
         window.UpdateDriverLabels();
     }
-    keepRead();
+    keepRead(complete);
 
     if (state.CurrentOperation != QLatin1String("stav"))
         state.CurrentOperation.clear();

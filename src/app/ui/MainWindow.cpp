@@ -162,7 +162,10 @@ void MainWindow::buildWindow()
     Tim->setInterval(PollIntervalMs);
 
     connect(btexit, &QPushButton::clicked, this, &MainWindow::btexitClick);
-    connect(ReadSetting, &QPushButton::clicked, this, &MainWindow::ReadSettingClick);
+    connect(ReadSetting, &QPushButton::clicked, this, [this] {
+        if (mayLoseChanges())
+            ReadSettingClick();
+    });
     connect(BtnSend1, &QPushButton::clicked, this, [this] { SaveSettings(*this); });
     connect(reset, &QPushButton::clicked, this, [this] { RestartUnit(*this); });
     connect(Button1, &QPushButton::clicked, this, [this] {
@@ -333,8 +336,7 @@ void MainWindow::HelpMnuClick()
 
 void MainWindow::ReadSettingClick()
 {
-    if (mayLoseChanges())
-        ReadSettings(*this);
+    ReadSettings(*this);
 }
 
 } // namespace kemrul

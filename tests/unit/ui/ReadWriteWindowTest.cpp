@@ -163,6 +163,7 @@ TEST_F(ReadWriteWindowTest, EverySavedControlOfEveryModelComesBackAfterARestart)
 
             first.apply(unusualSettings());
             env.prompter.clear();
+            env.prompter.answers = {true}; // a DA104 has more outputs than pins: some share one
             first.BtnSend1->click();
             EXPECT_EQ(env.prompter.texts(), QStringList{QStringLiteral("Uložení proběhlo v pořádku")});
             const std::vector<StoredValue> written = storedControls(model, first.snapshot(), first.state());
@@ -208,6 +209,7 @@ TEST_F(ReadWriteWindowTest, AReadCutShortKeepsWhatDidNotArrive)
             writer.runStartUp();
             ASSERT_TRUE(writer.state().UnitIdentified);
             writer.apply(unusualSettings());
+            env.prompter.answers = {true};
             writer.BtnSend1->click();
             unusual = unit->withUnit([](sim::UnitSim &u) { return u.image(); });
         }
