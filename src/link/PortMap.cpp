@@ -3,7 +3,10 @@
 #include "base/AppPaths.h"
 #include "base/Conversions.h"
 #include "base/TextLines.h"
+#include "link/SerialDevices.h"
 
+#include <QDir>
+#include <QFileInfo>
 
 namespace kemrul {
 
@@ -58,6 +61,16 @@ QString devicePathForPort(const QString &portName)
         return fromFile;
     return QStringLiteral("/dev/ttyUSB") + QString::number(n - 1);
 #endif
+}
+
+bool mapPortToDevice(int n, const QString &path)
+{
+    const QString file = paths::definitionsFolder() + QStringLiteral("/ports");
+    QStringList lines;
+    if (QFileInfo::exists(file) && !readTextLines(file, lines))
+        return false; // a file that cannot be read is not replaced by one line
+    QDir().mkpath(paths::definitionsFolder());
+    return writeTextLines(file, portsFileLinesWith(lines, n, path));
 }
 
 } // namespace kemrul

@@ -9,4 +9,8 @@ namespace kemrul {
 // /dev/ttyUSB(n-1). Any other name is returned unchanged (on Windows every name is).
 QString devicePathForPort(const QString &portName);
 
+// Maps "COMn" onto the device `path` in the definitions folder's ports file, which is written
+// anew atomically. False (the old file whole) when it cannot be written.
+bool mapPortToDevice(int n, const QString &path);
+
 } // namespace kemrul

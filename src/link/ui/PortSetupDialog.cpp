@@ -5,6 +5,11 @@
 #include "link/PortAccess.h"
 #include "link/PortMap.h"
 #include "link/UsbLink.h"
+#include "link/ui/SerialDeviceDialog.h"
+#include "base/AppPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -104,6 +109,9 @@ PortSetupDialog::PortSetupDialog(RunState &state, QWidget *mainWindow, std::func
     RBtnUSB = radio(GrBoxPort, QStringLiteral("RBtnUSB"), QStringLiteral("USB"));
     portGroup->addButton(RBtnUSB);
     portLayout->addWidget(RBtnUSB, ComPortCount, 0);
+    BtnOtherDevice = button(GrBoxPort, QStringLiteral("BtnOtherDevice"), QString::fromUtf8("Jiné zařízení…"));
+    BtnOtherDevice->setToolTip(QString::fromUtf8("Přiřadí kterékoli sériové zařízení systému jednomu z portů COM"));
+    portLayout->addWidget(BtnOtherDevice, ComPortCount + 1, 0, 1, 2);
     portLayout->setColumnStretch(1, 1);
     selectPort(1);
     showDevicePaths();
@@ -157,6 +165,7 @@ PortSetupDialog::PortSetupDialog(RunState &state, QWidget *mainWindow, std::func
     connect(BitBtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnFind, &QPushButton::clicked, this, &PortSetupDialog::BtnFindClick);
     connect(ListView1, &QTreeWidget::itemClicked, this, &PortSetupDialog::ListView1Click);
+    connect(BtnOtherDevice, &QPushButton::clicked, this, &PortSetupDialog::BtnOtherDeviceClick);
     // A programmatic selection (the unit search) refreshes the list just as the operator's click.
     connect(RBtnUSB, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -229,10 +238,15 @@ void PortSetupDialog::showDevicePaths()
 {
     for (int n = 1; n <= ComPortCount; ++n) {
         const QString path = devicePathForPort(QStringLiteral("COM%1").arg(n));
+        // Which names lead to a device that is there now.
+        const bool present = QFileInfo::exists(path);
         // A long path must not stretch the fixed-size dialog; the tool tip has it whole.
         QLabel *label = comPaths[n - 1];
         label->setText(label->fontMetrics().elidedText(path, Qt::ElideLeft, DevicePathWidth));
         label->setToolTip(path);
+        // Present: in bold; missing: greyed, still readable and not disabled.
+        label->setProperty("devicePresent", present);
+        label->setStyleSheet(present ? QStringLiteral("font-weight: bold") : QStringLiteral("color: palette(mid)"));
         comButtons[n - 1]->setToolTip(path);
     }
 }
@@ -338,6 +352,26 @@ void PortSetupDialog::BtnFindClick()
         row->setText(1, description);
         row->setToolTip(1, description);
     }
+}
+
+void PortSetupDialog::BtnOtherDeviceClick()
+{
+    int current = 1;
+    for (int n = 1; n <= ComPortCount; ++n) {
+        if (comButtons[n - 1]->isChecked())
+            current = n;
+    }
+    SerialDeviceDialog chooser(serialDevices(), current, this);
+    if (chooser.exec() != QDialog::Accepted || chooser.chosenPath().isEmpty())
+        return;
+    const int n = chooser.chosenComNumber();
+    if (!mapPortToDevice(n, chooser.chosenPath())) {
+        prompter().message(MessageKind::Error, QString::fromUtf8("Soubor portů %1 nelze zapsat; přiřazení zůstává, jak bylo.")
+                                                   .arg(QDir::toNativeSeparators(paths::definitionsFolder() + QStringLiteral("/ports"))));
+        return;
+    }
+    showDevicePaths();
+    selectPort(n);
 }
 
 void PortSetupDialog::ListView1Click()

@@ -2,6 +2,7 @@
 
 #include "base/RunState.h"
 #include "link/LinkSpeeds.h"
+#include "link/SerialDevices.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -59,6 +60,7 @@ public:
     std::array<QLabel *, 8> comPaths{};         // the device behind each name
     QRadioButton *RBtnUSB = nullptr;
     QComboBox *CboxAddress = nullptr; // unit address 0 .. 7
+    QPushButton *BtnOtherDevice = nullptr; // "Jiné zařízení…"
     QPushButton *BtnOpen = nullptr;
     QPushButton *BtnClose = nullptr;
     QPushButton *BtnHelp = nullptr;
@@ -72,6 +74,12 @@ public slots:
     void BtnHelpClick();
     void BtnFindClick();
     void ListView1Click();
+    // Lists every serial device the system has and puts the chosen one behind a COM name.
+    void BtnOtherDeviceClick();
+
+public:
+    // The serial devices "Jiné zařízení…" lists (tests put their own).
+    std::function<QList<SerialDeviceEntry>()> serialDevices = [] { return listSerialDevices(); };
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -2,10 +2,15 @@
 
 #include "link/Async.h"
 #include "link/PortMap.h"
+#include "link/ui/SerialDeviceDialog.h"
+#include "support/ScopedEnv.h"
 #include "support/SimUnit.h"
 #include "support/UiTestHelpers.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QCoreApplication>
@@ -303,4 +308,52 @@ TEST_F(PortSetupDialogTest, TheAddressChoiceShowsThePrefixInUseAndSetsItOnOpen)
         EXPECT_EQ(address->currentIndex(), 2) << other;
         dialog.hide();
     }
+}
+
+TEST_F(PortSetupDialogTest, AnySerialDeviceGoesBehindACOMNameInThePortsFile)
+{
+    // COM5 is left to the ports file; COM1 leads to a device that is there.
+    test::ScopedEnv com5("KEMRUL_COM5", QByteArray());
+    test::SimUnit unit("ZO64MPG", 1);
+    QTemporaryDir byId;
+    const QString stable = byId.filePath(QStringLiteral("usb-FTDI_QDX104_KC0001-if00-port0"));
+    ASSERT_TRUE(QFile::link(unit.devicePath(), stable));
+    dialog.serialDevices = [&] {
+        return QList<SerialDeviceEntry>{{stable, unit.devicePath(), QStringLiteral("QDX104"), QStringLiteral("FTDI")},
+                                        {QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyS0"), QString(), QString()}};
+    };
+    dialog.show();
+    EXPECT_TRUE(named<QLabel>("LbPathCom1")->property("devicePresent").toBool());
+    EXPECT_FALSE(named<QLabel>("LbPathCom2")->property("devicePresent").toBool());
+    EXPECT_EQ(named<QPushButton>("BtnOtherDevice")->text(), QString::fromUtf8("Jiné zařízení…"));
+
+    bool listed = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        auto *chooser = dialog.findChild<SerialDeviceDialog *>();
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_EQ(chooser->ListDevices->topLevelItemCount(), 2);
+        listed = chooser->ListDevices->topLevelItem(0)->text(1) == QLatin1String("QDX104")
+                 && chooser->ListDevices->topLevelItem(0)->text(2) == QLatin1String("FTDI");
+        EXPECT_EQ(chooser->CboxComSlot->currentText(), QStringLiteral("COM1")); // the port chosen now
+        chooser->ListDevices->setCurrentItem(chooser->ListDevices->topLevelItem(0));
+        chooser->CboxComSlot->setCurrentIndex(4);
+        chooser->BtnAssign->click();
+    });
+    dialog.BtnOtherDeviceClick();
+    EXPECT_TRUE(listed);
+
+    QFile ports(env.definitionsFolder() + QStringLiteral("/ports"));
+    ASSERT_TRUE(ports.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ports.readAll(), ("COM5=" + stable + "\r\n").toUtf8());
+    EXPECT_EQ(devicePathForPort(QStringLiteral("COM5")), stable);
+    EXPECT_TRUE(named<QRadioButton>("RBtnCom5")->isChecked());
+    EXPECT_EQ(named<QLabel>("LbPathCom5")->toolTip(), stable);
+    EXPECT_TRUE(named<QLabel>("LbPathCom5")->property("devicePresent").toBool());
+    dialog.hide();
+
+    // Cancelled: nothing changes.
+    QTimer::singleShot(0, &dialog, [&] { dialog.findChild<SerialDeviceDialog *>()->BtnCancel->click(); });
+    dialog.BtnOtherDeviceClick();
+    ports.seek(0);
+    EXPECT_EQ(ports.readAll(), ("COM5=" + stable + "\r\n").toUtf8());
 }
