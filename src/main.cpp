@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/ui/Translation.h"
 #include "base/ActivityLog.h"
 #include "base/AppPaths.h"
 #include "base/Prompter.h"
@@ -27,6 +28,7 @@ int main(int argc, char **argv)
         }
     }
     kemrul::Application app(argc, argv);
+    kemrul::installTranslation(kemrul::UiLanguageOfEnvironment());
 
     // Arguments: an optional first "debug", then optionally "--screenshot PATH", which grabs the
     // main window to a picture once the start-up sequence has run and ends the program. With

@@ -1,5 +1,6 @@
 #include "app/ui/HelpWindow.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 
@@ -8,22 +9,30 @@ namespace kemrul {
 namespace {
 
 constexpr const char *kConnectorLines[] = {
-    "CAN 9 pinů", "1=DCD vstup", "2=RxD vstup", "3=TxD výstup", "4=DTR výstup",
-    "5=GND",      "6=DSR vstup", "7=RTS výstup", "8=CTS vstup", "9=RI  vstup",
+    QT_TRANSLATE_NOOP("kemrul::HelpWindow", "CAN 9 pinů"),
+    QT_TRANSLATE_NOOP("kemrul::HelpWindow", "1=DCD vstup"),
+    QT_TRANSLATE_NOOP("kemrul::HelpWindow", "2=RxD vstup"),
+    QT_TRANSLATE_NOOP("kemrul::HelpWindow", "3=TxD výstup"),
+    QT_TRANSLATE_NOOP("kemrul::HelpWindow", "4=DTR výstup"),
+    QT_TRANSLATE_NOOP("kemrul::HelpWindow", "5=GND"),
+    QT_TRANSLATE_NOOP("kemrul::HelpWindow", "6=DSR vstup"),
+    QT_TRANSLATE_NOOP("kemrul::HelpWindow", "7=RTS výstup"),
+    QT_TRANSLATE_NOOP("kemrul::HelpWindow", "8=CTS vstup"),
+    QT_TRANSLATE_NOOP("kemrul::HelpWindow", "9=RI  vstup"),
 };
 
 constexpr const char *kUsageLines[] = {
     "",
-    "Program slouží ke konfiguraci výstupů jednotky QDX64",
+    QT_TRANSLATE_NOOP("kemrul::HelpWindow", "Program slouží ke konfiguraci výstupů jednotky QDX64"),
     "",
-    "Veškeré změny se projeví po restartu jednotky nebo po ",
-    "odpojení a přípojení napájení.",
-    "Po restartu program zahlásí chybu komunikace.",
+    QT_TRANSLATE_NOOP("kemrul::HelpWindow", "Veškeré změny se projeví po restartu jednotky nebo po "),
+    QT_TRANSLATE_NOOP("kemrul::HelpWindow", "odpojení a přípojení napájení."),
+    QT_TRANSLATE_NOOP("kemrul::HelpWindow", "Po restartu program zahlásí chybu komunikace."),
     "",
-    "Po spuštění programu není otevřen žádný port. ",
-    "Nastavte si ten, který vás zajímá, a stiskněte tlačítko ",
-    "Otevřít. Dokud bude otevřen, tak nelze změnit jeho ",
-    "parametry.",
+    QT_TRANSLATE_NOOP("kemrul::HelpWindow", "Po spuštění programu není otevřen žádný port. "),
+    QT_TRANSLATE_NOOP("kemrul::HelpWindow", "Nastavte si ten, který vás zajímá, a stiskněte tlačítko "),
+    QT_TRANSLATE_NOOP("kemrul::HelpWindow", "Otevřít. Dokud bude otevřen, tak nelze změnit jeho "),
+    QT_TRANSLATE_NOOP("kemrul::HelpWindow", "parametry."),
 };
 
 template <std::size_t N>
@@ -35,7 +44,7 @@ QPlainTextEdit *makeMemo(const char *name, const char *const (&lines)[N], QWidge
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     QStringList text;
     for (const char *line : lines)
-        text << QString::fromUtf8(line);
+        text << (*line ? QCoreApplication::translate("kemrul::HelpWindow", line) : QString());
     memo->setPlainText(text.join(QLatin1Char('\n')));
     return memo;
 }

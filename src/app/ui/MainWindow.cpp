@@ -61,13 +61,14 @@ struct BottomButton
 };
 
 // The buttons below the pages, in two rows of three.
+// Captions and hints are translated where the buttons are made.
 const BottomButton kBottomButtons[] = {
-    {"reset", "&Restart QDX", "Zresetuje jednotku", &MainWindow::reset},
-    {"ReadCFG", "z PE&LMAR", "Načte parametry pro MPG z konfigurace Pelmar", &MainWindow::ReadCFG},
-    {"ReadSetting", "&Načíst z QDX   ", "Načte nastavení uložené v jednotce", &MainWindow::ReadSetting},
-    {"BtnSend1", "&Uložit do QDX", "Uloží nastavení do jednotky", &MainWindow::BtnSend1},
-    {"Button1", "&Tovární nastavení", "Tovární nastavení jednotky", &MainWindow::Button1},
-    {"btexit", "&Konec", "Ukončí program", &MainWindow::btexit},
+    {"reset", QT_TRANSLATE_NOOP("kemrul::MainWindow", "&Restart QDX"), QT_TRANSLATE_NOOP("kemrul::MainWindow", "Zresetuje jednotku"), &MainWindow::reset},
+    {"ReadCFG", QT_TRANSLATE_NOOP("kemrul::MainWindow", "z PE&LMAR"), QT_TRANSLATE_NOOP("kemrul::MainWindow", "Načte parametry pro MPG z konfigurace Pelmar"), &MainWindow::ReadCFG},
+    {"ReadSetting", QT_TRANSLATE_NOOP("kemrul::MainWindow", "&Načíst z QDX   "), QT_TRANSLATE_NOOP("kemrul::MainWindow", "Načte nastavení uložené v jednotce"), &MainWindow::ReadSetting},
+    {"BtnSend1", QT_TRANSLATE_NOOP("kemrul::MainWindow", "&Uložit do QDX"), QT_TRANSLATE_NOOP("kemrul::MainWindow", "Uloží nastavení do jednotky"), &MainWindow::BtnSend1},
+    {"Button1", QT_TRANSLATE_NOOP("kemrul::MainWindow", "&Tovární nastavení"), QT_TRANSLATE_NOOP("kemrul::MainWindow", "Tovární nastavení jednotky"), &MainWindow::Button1},
+    {"btexit", QT_TRANSLATE_NOOP("kemrul::MainWindow", "&Konec"), QT_TRANSLATE_NOOP("kemrul::MainWindow", "Ukončí program"), &MainWindow::btexit},
 };
 
 } // namespace
@@ -108,7 +109,7 @@ void MainWindow::buildWindow()
     identity->setVerticalSpacing(2);
     identity->setAlignment(Qt::AlignVCenter);
     auto addIdentity = [&](int column, const char *caption, const char *name, int width) {
-        auto *label = new QLabel(QString::fromUtf8(caption), client);
+        auto *label = new QLabel(tr(caption), client);
         auto *edit = new QLineEdit(client);
         edit->setObjectName(QLatin1String(name));
         edit->setEnabled(false);
@@ -118,8 +119,8 @@ void MainWindow::buildWindow()
         identity->addWidget(edit, 1, column);
         return edit;
     };
-    EditVerKt = addIdentity(0, "Jednotka", "EditVerKt", 190);
-    EditKtID = addIdentity(1, "ID jednotky", "EditKtID", 100);
+    EditVerKt = addIdentity(0, QT_TR_NOOP("Jednotka"), "EditVerKt", 190);
+    EditKtID = addIdentity(1, QT_TR_NOOP("ID jednotky"), "EditKtID", 100);
 
     PanelUnitImg = ui::buildUnitPicturePanel(client);
 
@@ -127,9 +128,9 @@ void MainWindow::buildWindow()
     buttons->setSpacing(6);
     int i = 0;
     for (const auto &b : kBottomButtons) {
-        auto *button = new QPushButton(QString::fromUtf8(b.caption), client);
+        auto *button = new QPushButton(tr(b.caption), client);
         button->setObjectName(QLatin1String(b.name));
-        button->setToolTip(QString::fromUtf8(b.hint));
+        button->setToolTip(tr(b.hint));
         button->setFixedSize(118, 30);
         this->*(b.member) = button;
         buttons->addWidget(button, i / 3, i % 3);

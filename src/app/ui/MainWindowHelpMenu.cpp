@@ -14,21 +14,21 @@ namespace kemrul {
 
 void MainWindow::addHelpMenu()
 {
-    auto *menu = menuBar()->addMenu(QStringLiteral("&Help"));
+    auto *menu = menuBar()->addMenu(tr("&Help"));
     menu->setObjectName(QStringLiteral("HelpMenu"));
-    HelpMnu = menu->addAction(QStringLiteral("&Help"));
+    HelpMnu = menu->addAction(tr("&Help"));
     HelpMnu->setObjectName(QStringLiteral("HelpMnu"));
     HelpMnu->setShortcut(QKeySequence(Qt::Key_F1));
     HelpMnu->setShortcutContext(Qt::ApplicationShortcut);
-    DiagnostikaMnu = menu->addAction(QStringLiteral("Uložit &diagnostiku…"));
+    DiagnostikaMnu = menu->addAction(tr("Uložit &diagnostiku…"));
     DiagnostikaMnu->setObjectName(QStringLiteral("DiagnostikaMnu"));
     connect(DiagnostikaMnu, &QAction::triggered, this, &MainWindow::DiagnostikaMnuClick);
 }
 
 void MainWindow::DiagnostikaMnuClick()
 {
-    const QString chosen = prompter().saveFileName(QStringLiteral("Uložit diagnostiku"),
-                                                   QStringLiteral("Archiv ZIP (*.zip)|*.zip"),
+    const QString chosen = prompter().saveFileName(tr("Uložit diagnostiku"),
+                                                   tr("Archiv ZIP (*.zip)|*.zip"),
                                                    QDir::homePath() + QStringLiteral("/kemrulconfig-diagnostika.zip"));
     if (chosen.isEmpty())
         return;
@@ -37,7 +37,7 @@ void MainWindow::DiagnostikaMnuClick()
     WriteSupportBundle(path, QStringLiteral("kemrulconfig"));
     WriteActivityLog(QStringLiteral("[DIAGNOSTIKA]:") + QDir::toNativeSeparators(path));
     prompter().message(MessageKind::Information,
-                       QStringLiteral("Diagnostika uložena do souboru %1").arg(QDir::toNativeSeparators(path)));
+                       tr("Diagnostika uložena do souboru %1").arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace kemrul

@@ -18,11 +18,11 @@ namespace kemrul {
 
 QMenu *MainWindow::addPortMenu()
 {
-    QMenu *menu = menuBar()->addMenu(QStringLiteral("&Port"));
+    QMenu *menu = menuBar()->addMenu(tr("&Port"));
     menu->setObjectName(QStringLiteral("PortMenu"));
-    PortMnu = menu->addAction(QString::fromUtf8("Nastavení portu…"));
+    PortMnu = menu->addAction(tr("Nastavení portu…"));
     PortMnu->setObjectName(QStringLiteral("PortMnu"));
-    SearchMnu = menu->addAction(QStringLiteral("Hledat jednotku"));
+    SearchMnu = menu->addAction(tr("Hledat jednotku"));
     SearchMnu->setObjectName(QStringLiteral("SearchMnu"));
     connect(PortMnu, &QAction::triggered, this, &MainWindow::PortMnuClick);
     connect(SearchMnu, &QAction::triggered, this, &MainWindow::SearchMnuClick);

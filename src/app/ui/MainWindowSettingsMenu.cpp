@@ -20,11 +20,11 @@ struct MenuItem
 };
 
 const MenuItem kItems[] = {
-    {"OtevritMnu", "&Otevřít soubor…", [](MainWindow &w) { w.openSettingsFile(); }, false},
-    {"UlozitSouborMnu", "&Uložit soubor", [](MainWindow &w) { (void)w.saveEditedFile(); }, false},
-    {"PorovnatMnu", "&Porovnat se souborem…", [](MainWindow &w) { w.compareWithFile(); }, true},
-    {"ZalohaMnu", "&Zálohovat nastavení jednotky…", [](MainWindow &w) { BackupUnitSettings(w); }, false},
-    {"ObnovaMnu", "O&bnovit nastavení jednotky…",
+    {"OtevritMnu", QT_TRANSLATE_NOOP("kemrul::MainWindow", "&Otevřít soubor…"), [](MainWindow &w) { w.openSettingsFile(); }, false},
+    {"UlozitSouborMnu", QT_TRANSLATE_NOOP("kemrul::MainWindow", "&Uložit soubor"), [](MainWindow &w) { (void)w.saveEditedFile(); }, false},
+    {"PorovnatMnu", QT_TRANSLATE_NOOP("kemrul::MainWindow", "&Porovnat se souborem…"), [](MainWindow &w) { w.compareWithFile(); }, true},
+    {"ZalohaMnu", QT_TRANSLATE_NOOP("kemrul::MainWindow", "&Zálohovat nastavení jednotky…"), [](MainWindow &w) { BackupUnitSettings(w); }, false},
+    {"ObnovaMnu", QT_TRANSLATE_NOOP("kemrul::MainWindow", "O&bnovit nastavení jednotky…"),
      [](MainWindow &w) {
          if (w.mayLoseChanges())
              RestoreUnitSettings(w);
@@ -37,10 +37,10 @@ const MenuItem kItems[] = {
 QMenu *MainWindow::addSettingsFileMenu(QAction *before)
 {
     MainWindow &window = *this;
-    auto *menu = new QMenu(QStringLiteral("&Soubor"), &window);
+    auto *menu = new QMenu(tr("&Soubor"), &window);
     menu->setObjectName(QStringLiteral("SouborMnu"));
     for (const MenuItem &item : kItems) {
-        QAction *action = menu->addAction(QString::fromUtf8(item.caption));
+        QAction *action = menu->addAction(tr(item.caption));
         action->setObjectName(QLatin1String(item.name));
         const auto run = item.run;
         QObject::connect(action, &QAction::triggered, &window, [&window, run] { run(window); });

@@ -1,0 +1,83 @@
+// The windows in English: the translation built into the program puts them into English, and
+// nothing but the windows changes; without it every text is the Czech it is written in.
+#include "app/ui/HelpWindow.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/Translation.h"
+
+#include "support/SimUnit.h"
+#include "support/UiTestHelpers.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace kemrul;
+
+namespace {
+
+struct Shown
+{
+    QStringList buttons;
+    QStringList menus;
+    QString help;
+};
+
+// A main window of its own, in a home of its own.
+Shown shownByANewWindow()
+{
+    test::UiEnvironment env;
+    MainWindow w(QStringList{});
+    Shown s;
+    for (QPushButton *b : {w.reset, w.ReadCFG, w.ReadSetting, w.BtnSend1, w.Button1, w.btexit})
+        s.buttons << b->text();
+    for (const char *name : {"SouborMnu", "PortMenu", "HelpMenu"})
+        s.menus << w.findChild<QMenu *>(QLatin1String(name))->title();
+    s.menus << w.DiagnostikaMnu->text();
+    HelpWindow help;
+    s.help = help.findChild<QPlainTextEdit *>(QStringLiteral("Memo2"))->toPlainText().section(QLatin1Char('\n'), 1, 1);
+    return s;
+}
+
+// Start-up against the simulated unit, then the log without its time stamps.
+QStringList startUpLog(const char *model)
+{
+    test::UiEnvironment env;
+    test::SimUnit unit(model);
+    MainWindow w(QStringList{});
+    w.startUpReplyTimeoutMs = 500;
+    w.runStartUp();
+    EXPECT_TRUE(w.state().UnitIdentified);
+    return env.logLines();
+}
+
+class EnglishWindow : public ::testing::Test
+{
+protected:
+    ~EnglishWindow() override { removeTranslation(); }
+};
+
+TEST_F(EnglishWindow, TheTranslationPutsTheWindowsIntoEnglishAndLeavesTheLogAlone)
+{
+    const QStringList czechLog = startUpLog("DU76");
+    const Shown czech = shownByANewWindow();
+    EXPECT_EQ(czech.buttons, (QStringList{"&Restart QDX", "z PE&LMAR", "&Načíst z QDX   ", "&Uložit do QDX",
+                                          "&Tovární nastavení", "&Konec"}));
+    EXPECT_EQ(czech.help, "Program slouží ke konfiguraci výstupů jednotky QDX64");
+
+    ASSERT_TRUE(installTranslation(UiLanguage::English));
+    const Shown english = shownByANewWindow();
+    EXPECT_EQ(english.buttons, (QStringList{"&Restart QDX", "from PE&LMAR", "&Read from QDX", "&Save to QDX",
+                                            "&Factory settings", "E&xit"}));
+    EXPECT_EQ(english.menus, (QStringList{"&File", "&Port", "&Help", "Save &diagnostics…"}));
+    EXPECT_EQ(english.help, "The program configures the outputs of the QDX64 unit");
+    // What the unit layer writes into the log is the same in either language.
+    EXPECT_EQ(startUpLog("DU76"), czechLog);
+
+    removeTranslation();
+    EXPECT_EQ(shownByANewWindow().buttons, czech.buttons);
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="cs">
+<context>
+    <name>kemrul::HelpWindow</name>
+    <message>
+        <source>CAN 9 pinů</source>
+        <translation>CAN 9 pins</translation>
+    </message>
+    <message>
+        <source>1=DCD vstup</source>
+        <translation>1=DCD input</translation>
+    </message>
+    <message>
+        <source>2=RxD vstup</source>
+        <translation>2=RxD input</translation>
+    </message>
+    <message>
+        <source>3=TxD výstup</source>
+        <translation>3=TxD output</translation>
+    </message>
+    <message>
+        <source>4=DTR výstup</source>
+        <translation>4=DTR output</translation>
+    </message>
+    <message>
+        <source>5=GND</source>
+        <translation>5=GND</translation>
+    </message>
+    <message>
+        <source>6=DSR vstup</source>
+        <translation>6=DSR input</translation>
+    </message>
+    <message>
+        <source>7=RTS výstup</source>
+        <translation>7=RTS output</translation>
+    </message>
+    <message>
+        <source>8=CTS vstup</source>
+        <translation>8=CTS input</translation>
+    </message>
+    <message>
+        <source>9=RI  vstup</source>
+        <translation>9=RI  input</translation>
+    </message>
+    <message>
+        <source>Program slouží ke konfiguraci výstupů jednotky QDX64</source>
+        <translation>The program configures the outputs of the QDX64 unit</translation>
+    </message>
+    <message>
+        <source>Veškeré změny se projeví po restartu jednotky nebo po </source>
+        <translation>All changes take effect after a restart of the unit or after </translation>
+    </message>
+    <message>
+        <source>odpojení a přípojení napájení.</source>
+        <translation>switching its power off and on again.</translation>
+    </message>
+    <message>
+        <source>Po restartu program zahlásí chybu komunikace.</source>
+        <translation>After a restart the program reports a communication error.</translation>
+    </message>
+    <message>
+        <source>Po spuštění programu není otevřen žádný port. </source>
+        <translation>No port is open when the program starts. </translation>
+    </message>
+    <message>
+        <source>Nastavte si ten, který vás zajímá, a stiskněte tlačítko </source>
+        <translation>Set up the one you want and press the button </translation>
+    </message>
+    <message>
+        <source>Otevřít. Dokud bude otevřen, tak nelze změnit jeho </source>
+        <translation>Open. While it is open, its settings </translation>
+    </message>
+    <message>
+        <source>parametry.</source>
+        <translation>cannot be changed.</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::MainWindow</name>
+    <message>
+        <source>&amp;Restart QDX</source>
+        <translation>&amp;Restart QDX</translation>
+    </message>
+    <message>
+        <source>Zresetuje jednotku</source>
+        <translation>Restarts the unit</translation>
+    </message>
+    <message>
+        <source>z PE&amp;LMAR</source>
+        <translation>from PE&amp;LMAR</translation>
+    </message>
+    <message>
+        <source>Načte parametry pro MPG z konfigurace Pelmar</source>
+        <translation>Reads the MPG parameters from the Pelmar configuration</translation>
+    </message>
+    <message>
+        <source>&amp;Načíst z QDX   </source>
+        <translation>&amp;Read from QDX</translation>
+    </message>
+    <message>
+        <source>Načte nastavení uložené v jednotce</source>
+        <translation>Reads the settings stored in the unit</translation>
+    </message>
+    <message>
+        <source>&amp;Uložit do QDX</source>
+        <translation>&amp;Save to QDX</translation>
+    </message>
+    <message>
+        <source>Uloží nastavení do jednotky</source>
+        <translation>Writes the settings into the unit</translation>
+    </message>
+    <message>
+        <source>&amp;Tovární nastavení</source>
+        <translation>&amp;Factory settings</translation>
+    </message>
+    <message>
+        <source>Tovární nastavení jednotky</source>
+        <translation>The unit&apos;s factory settings</translation>
+    </message>
+    <message>
+        <source>&amp;Konec</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>Ukončí program</source>
+        <translation>Ends the program</translation>
+    </message>
+    <message>
+        <source>Jednotka</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>ID jednotky</source>
+        <translation>Unit ID</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>Uložit &amp;diagnostiku…</source>
+        <translation>Save &amp;diagnostics…</translation>
+    </message>
+    <message>
+        <source>Uložit diagnostiku</source>
+        <translation>Save diagnostics</translation>
+    </message>
+    <message>
+        <source>Archiv ZIP (*.zip)|*.zip</source>
+        <translation>ZIP archive (*.zip)|*.zip</translation>
+    </message>
+    <message>
+        <source>Diagnostika uložena do souboru %1</source>
+        <translation>Diagnostics saved to %1</translation>
+    </message>
+    <message>
+        <source>&amp;Port</source>
+        <translation>&amp;Port</translation>
+    </message>
+    <message>
+        <source>Nastavení portu…</source>
+        <translation>Port settings…</translation>
+    </message>
+    <message>
+        <source>Hledat jednotku</source>
+        <translation>Search for a unit</translation>
+    </message>
+    <message>
+        <source>&amp;Otevřít soubor…</source>
+        <translation>&amp;Open file…</translation>
+    </message>
+    <message>
+        <source>&amp;Uložit soubor</source>
+        <translation>&amp;Save file</translation>
+    </message>
+    <message>
+        <source>&amp;Porovnat se souborem…</source>
+        <translation>&amp;Compare with a file…</translation>
+    </message>
+    <message>
+        <source>&amp;Zálohovat nastavení jednotky…</source>
+        <translation>&amp;Back up the unit&apos;s settings…</translation>
+    </message>
+    <message>
+        <source>O&amp;bnovit nastavení jednotky…</source>
+        <translation>&amp;Restore the unit&apos;s settings…</translation>
+    </message>
+    <message>
+        <source>&amp;Soubor</source>
+        <translation>&amp;File</translation>
+    </message>
+</context>
+</TS>
