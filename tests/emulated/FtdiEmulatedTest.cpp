@@ -287,15 +287,23 @@ protected:
         usbLink().close();
         setUsbBackend(nullptr);
     }
+    // Listed through the USB layer as the port setup lists; the one chip there.
+    void listThroughTheLayer()
+    {
+        setUsbBackend(&backend);
+        std::uint32_t count = 0;
+        ASSERT_EQ(GetFTDeviceCount(count), UsbStatus::Ok);
+        ASSERT_EQ(count, 1u);
+    }
     RecordingPrompter prompts;
     ScopedPrompter prompterInForce{prompts};
+    UsbFtdiBackend backend;
 };
 
 TEST_F(FtdiEmulated, ListsTheChipByItsProductString)
 {
     EmulatedFt232r chip("QDX104", "KC0001");
     chip.plugIn(2);
-    UsbFtdiBackend backend;
     std::uint32_t count = 0;
     ASSERT_EQ(backend.deviceCount(count), UsbStatus::Ok);
     ASSERT_EQ(count, 1u);
@@ -308,11 +316,7 @@ TEST_F(FtdiEmulated, OpensSetsUpWritesReadsTheReplyAndCloses)
 {
     EmulatedFt232r chip("QDX104", "KC0001");
     chip.plugIn(2);
-    UsbFtdiBackend backend;
-    setUsbBackend(&backend);
-    std::uint32_t count = 0;
-    ASSERT_EQ(GetFTDeviceCount(count), UsbStatus::Ok);
-    ASSERT_EQ(count, 1u);
+    listThroughTheLayer();
 
     // As the port setup opens a bridge.
     ASSERT_TRUE(Open_USB(QStringLiteral("QDX104"), 115200, 0));
@@ -354,10 +358,7 @@ TEST_F(FtdiEmulated, AChipPulledDuringAReadClosesTheLinkAsLost)
 {
     EmulatedFt232r chip("Vistan", "KC0002");
     chip.plugIn(3);
-    UsbFtdiBackend backend;
-    setUsbBackend(&backend);
-    std::uint32_t count = 0;
-    ASSERT_EQ(GetFTDeviceCount(count), UsbStatus::Ok);
+    listThroughTheLayer();
     ASSERT_TRUE(Open_USB(QStringLiteral("Vistan"), 57600, 0));
     SetTimeouts_USB(50, 50);
 
