@@ -3,6 +3,7 @@
 #include "base/Conversions.h"
 
 #include "link/Async.h"
+#include "link/PortAccess.h"
 #include "link/PortMap.h"
 #include "unit/Identification.h"
 
@@ -61,17 +62,22 @@ bool reportMissingReply(const TransactionEngine &engine, const QString &port, qu
     return true;
 }
 
-bool openSerialPort(const Options &options, RunState &state)
+int openSerialPort(const Options &options, RunState &state)
 {
     if (!AsyncOpen(options.port, static_cast<std::int32_t>(options.baud), 'n', 1, 8)) {
-        printTo(stderr, QStringLiteral("kemrulctl: cannot open %1 (%2)\n").arg(options.port, devicePathForPort(options.port)));
-        return false;
+        const QString path = devicePathForPort(options.port);
+        if (accessRefused(path)) {
+            printTo(stderr, QStringLiteral("kemrulctl: %1\n").arg(accessRefusedText(options.port, path)));
+            return AccessRefused;
+        }
+        printTo(stderr, QStringLiteral("kemrulctl: cannot open %1 (%2)\n").arg(options.port, path));
+        return NoReply;
     }
     state.PortName = options.port;
     state.BaudRate = options.baud;
     state.PortOpen = true;
     state.ReplyTimeoutMs = options.timeoutMs;
-    return true;
+    return PortReady;
 }
 
 PortCloser::~PortCloser()

@@ -13,7 +13,7 @@ class QCommandLineParser;
 
 namespace kemrul::ctl {
 
-enum Exit { Answered = 0, NoReply = 1, UsageError = 2 };
+enum Exit { Answered = 0, NoReply = 1, UsageError = 2, AccessRefused = 2, PortReady = -1 };
 
 // The options every command takes, already checked.
 struct Options
@@ -54,9 +54,10 @@ bool printExchanges(const TransactionEngine &engine, const QString &port, quint6
 // Only the stderr part of that: names a missing reply; false when one is missing.
 bool reportMissingReply(const TransactionEngine &engine, const QString &port, quint64 timeoutMs);
 
-// Opens the serial port of the options and fills the state for it; false (told on stderr) when it
-// cannot be opened. The port stays open until the returned guard's scope ends.
-bool openSerialPort(const Options &options, RunState &state);
+// Opens the serial port of the options and fills the state for it: PortReady, or the exit status
+// (told on stderr) when it cannot be opened: AccessRefused with how to get access, otherwise
+// NoReply. The port stays open until a PortCloser's scope ends.
+int openSerialPort(const Options &options, RunState &state);
 struct PortCloser
 {
     PortCloser() = default;

@@ -156,8 +156,8 @@ int runStatus(const Invocation &call, int axis)
         return usageError(call, QStringLiteral("--csv or --json, not both"));
 
     RunState state;
-    if (!openSerialPort(call.options, state))
-        return NoReply;
+    if (const int failed = openSerialPort(call.options, state); failed != PortReady)
+        return failed;
     const PortCloser closer;
     CtlDriverHost host(&asyncLink());
     applyTimeouts(call, host);
@@ -233,8 +233,8 @@ int runDriver(const Invocation &call)
     }
 
     RunState state;
-    if (!openSerialPort(call.options, state))
-        return NoReply;
+    if (const int failed = openSerialPort(call.options, state); failed != PortReady)
+        return failed;
     const PortCloser closer;
 
     if (read) {

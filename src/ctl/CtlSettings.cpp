@@ -94,7 +94,9 @@ int fileAndUnit(const Invocation &call, const char *synopsis, Session &s, Settin
         refused(e);
         return UsageError;
     }
-    if (!openSerialPort(call.options, s.state) || !identify(s, call.options))
+    if (const int failed = openSerialPort(call.options, s.state); failed != PortReady)
+        return failed;
+    if (!identify(s, call.options))
         return NoReply;
     try {
         CheckSettingsFitUnit(file, s.state, s.identification.value(1));
@@ -151,8 +153,8 @@ int runBackup(const Invocation &call)
     const QString path = call.args[0];
 
     Session s(call.options);
-    if (!openSerialPort(call.options, s.state))
-        return NoReply;
+    if (const int failed = openSerialPort(call.options, s.state); failed != PortReady)
+        return failed;
     const PortCloser closer;
     if (!identify(s, call.options))
         return NoReply;

@@ -62,8 +62,8 @@ int runTransact(const Invocation &call)
         return usageError(call, QStringLiteral("unknown operation word '%1' (known: %2)").arg(word, transactWords()));
 
     RunState state;
-    if (!openSerialPort(call.options, state))
-        return NoReply;
+    if (const int failed = openSerialPort(call.options, state); failed != PortReady)
+        return failed;
     const PortCloser closer;
 
     CtlHost host(call.options.prefix, &asyncLink(), state);

@@ -107,7 +107,7 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(
         QStringLiteral("Talks to a unit on a serial port without windows.\n"
                        "Exit status: 0 every command answered, 1 a reply missing, no known unit answered the "
-                       "identification or the port not opened, 2 usage error.\n\n")
+                       "identification or the port not opened, 2 usage error or access to the port refused.\n\n")
         + commandsHelp());
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port name COM1..COM8 or a device path."),
                                         QStringLiteral("COMn"), QStringLiteral("COM1"));

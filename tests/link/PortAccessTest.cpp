@@ -5,6 +5,8 @@
 #include "support/RawPty.h"
 
 #include <QFile>
+#include <QTemporaryDir>
+#include <fcntl.h>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <grp.h>
@@ -65,6 +67,55 @@ TEST(PortAccess, ANodeOfMode0600IsRefusedToAnotherUserAndSaidHowToGetAccess)
     EXPECT_TRUE(text.startsWith(QString::fromUtf8("Přístup k portu COM3 (%1) byl odepřen.").arg(pty.slavePath())));
     for (const char *how : {"dialout", "udev", "odhlaste"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(how))) << how;
+}
+
+TEST(PortAccess, KemrulctlSaysSoAndExitsTwo)
+{
+    test::RawPty pty;
+    if (geteuid() != 0 || !pty.ok()) {
+        std::printf("skipped: no unprivileged user to try a mode 0600 device with (not root)\n");
+        GTEST_SKIP();
+    }
+    const QByteArray path = QFile::encodeName(pty.slavePath());
+    ASSERT_EQ(chmod(path.constData(), 0600), 0);
+    QTemporaryDir home; // kemrulctl's folder, open to nobody
+    ASSERT_EQ(chmod(QFile::encodeName(home.path()).constData(), 0777), 0);
+
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(err[1], 2);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        if (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0)
+            _exit(100);
+        const QByteArray homeVar = "KEMRUL_HOME=" + QFile::encodeName(home.path());
+        char *const argv[] = {const_cast<char *>(KEMRUL_CTL_PATH), const_cast<char *>("--port"),
+                              const_cast<char *>(path.constData()), const_cast<char *>("transact"),
+                              const_cast<char *>("check"), nullptr};
+        char *const envp[] = {const_cast<char *>(homeVar.constData()), const_cast<char *>("QT_QPA_PLATFORM=offscreen"), nullptr};
+        execve(KEMRUL_CTL_PATH, argv, envp);
+        _exit(101);
+    }
+    ::close(err[1]);
+    QByteArray said;
+    char buffer[512];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, n);
+    ::close(err[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 100 || WEXITSTATUS(status) == 101) {
+        std::printf("skipped: cannot run kemrulctl as the user nobody here\n");
+        GTEST_SKIP();
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 2) << said.constData();
+    const QString text = QString::fromUtf8(said);
+    EXPECT_TRUE(text.contains(QString::fromUtf8("byl odepřen"))) << said.constData();
+    EXPECT_TRUE(text.contains(QStringLiteral("dialout"))) << said.constData();
 }
 
 } // namespace
