@@ -30,11 +30,12 @@ QJsonArray exchangesJson(const TransactionEngine &engine)
     return exchanges;
 }
 
-QJsonArray differencesJson(const std::vector<SettingDifference> &differences, const QString &first)
+QJsonArray differencesJson(const std::vector<SettingDifference> &differences, const QString &first,
+                           const QString &second)
 {
     QJsonArray list;
     for (const SettingDifference &d : differences)
-        list.append(QJsonObject{{QStringLiteral("name"), d.key}, {first, d.unitValue}, {QStringLiteral("file"), d.fileValue}});
+        list.append(QJsonObject{{QStringLiteral("name"), d.key}, {first, d.unitValue}, {second, d.fileValue}});
     return list;
 }
 

@@ -25,8 +25,9 @@ void printJson(const QJsonObject &document);
 // Each exchange of the engine's last transaction as {"command", "reply"}; the reply as it came.
 QJsonArray exchangesJson(const TransactionEngine &engine);
 
-// Each difference as {"name", <first>: its value there, "file": the file's value}; `first` names
-// what the file was compared with ("unit").
-QJsonArray differencesJson(const std::vector<SettingDifference> &differences, const QString &first);
+// Each difference as {"name", <first>: the value there, <second>: the value there}: "unit" and
+// "file" for a unit against a file, "first" and "second" for two files.
+QJsonArray differencesJson(const std::vector<SettingDifference> &differences, const QString &first,
+                           const QString &second);
 
 } // namespace kemrul::ctl

@@ -255,6 +255,13 @@ int diffFiles(const Invocation &call)
         refused(e);
         return UsageError;
     }
+    if (jsonOutput(call)) {
+        printJson(QJsonObject{{QStringLiteral("files"), QJsonArray{call.args[0], call.args[1]}},
+                              {QStringLiteral("same"), found.empty()},
+                              {QStringLiteral("differences"),
+                               differencesJson(found, QStringLiteral("first"), QStringLiteral("second"))}});
+        return found.empty() ? Answered : NoReply;
+    }
     const QString a = QFileInfo(call.args[0]).fileName();
     const QString b = QFileInfo(call.args[1]).fileName();
     for (const SettingDifference &d : found)
@@ -280,7 +287,7 @@ int runDiff(const Invocation &call)
                           {QStringLiteral("unit"), QJsonObject{{QStringLiteral("model"), unitName(s)},
                                                                {QStringLiteral("id"), s.identification.value(0).mid(2)}}},
                           {QStringLiteral("same"), differences.empty()},
-                          {QStringLiteral("differences"), differencesJson(differences, QStringLiteral("unit"))}});
+                          {QStringLiteral("differences"), differencesJson(differences, QStringLiteral("unit"), QStringLiteral("file"))}});
     return differences.empty() ? Answered : NoReply;
 }
 

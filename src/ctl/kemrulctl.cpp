@@ -58,8 +58,9 @@ const Command kCommands[] = {
     {"diff", "diff FILE | diff FILE FILE2",
      "Identifies the unit, reads its settings and lists every one that differs from FILE as "
      "'NAME: unit \"...\" file \"...\"'; with two files compares them without a unit, "
-     "'NAME: FILE \"...\" FILE2 \"...\"'. Exit 0 when none differs, 1 when some do. --json (with a unit): "
-     "{file, unit: {model, id}, same, differences: [{name, unit, file}]}.",
+     "'NAME: FILE \"...\" FILE2 \"...\"'. Exit 0 when none differs, 1 when some do. --json: {file, unit: {model, "
+     "id}, same, differences: [{name, unit, file}]}; with two files {files, same, differences: [{name, first, "
+     "second}]}.",
      runDiff, true},
     {"support-bundle", "support-bundle FILE.zip",
      "Writes what a request for help needs into one zip archive: the activity log, def/ports, def/lastport, the "

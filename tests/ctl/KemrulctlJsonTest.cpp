@@ -137,6 +137,8 @@ TEST(KemrulctlJson, DiffListsEachDifferenceWithBothValues)
     EXPECT_EQ(document(same)["differences"], QJsonArray());
     EXPECT_EQ(document(same)["unit"], (QJsonObject{{"model", "ZO64MPG"}, {"id", "12345678"}}));
 
+    const QString original = dir.filePath(QStringLiteral("original.kset"));
+    ASSERT_TRUE(QFile::copy(path, original));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QByteArray content = file.readAll();
@@ -159,6 +161,19 @@ TEST(KemrulctlJson, DiffListsEachDifferenceWithBothValues)
     EXPECT_EQ(d["file"], path);
     EXPECT_EQ(d["differences"].toArray(),
               (QJsonArray{QJsonObject{{"name", "BreakDelay"}, {"unit", QString::fromLatin1(unitValue)}, {"file", "44"}}}));
+
+    // Two files, no unit.
+    const CtlRun files = kemrulctl({"--json", "diff", original, path});
+    EXPECT_EQ(files.exitCode, 1) << files.err.toStdString();
+    EXPECT_EQ(document(files),
+              (QJsonObject{{"files", QJsonArray{original, path}},
+                           {"same", false},
+                           {"differences", QJsonArray{QJsonObject{{"name", "BreakDelay"},
+                                                                  {"first", QString::fromLatin1(unitValue)},
+                                                                  {"second", "44"}}}}}));
+    const CtlRun sameFiles = kemrulctl({"--json", "diff", original, original});
+    EXPECT_EQ(sameFiles.exitCode, 0) << sameFiles.err.toStdString();
+    EXPECT_EQ(document(sameFiles)["same"], true);
 }
 
 TEST(KemrulctlJson, CommandsWithoutADocumentRefuseTheOption)
