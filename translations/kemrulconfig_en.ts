@@ -116,7 +116,7 @@
     </message>
     <message>
         <source>Tovární nastavení jednotky</source>
-        <translation>The unit&apos;s factory settings</translation>
+        <translation>The unit's factory settings</translation>
     </message>
     <message>
         <source>&amp;Konec</source>
@@ -180,15 +180,112 @@
     </message>
     <message>
         <source>&amp;Zálohovat nastavení jednotky…</source>
-        <translation>&amp;Back up the unit&apos;s settings…</translation>
+        <translation>&amp;Back up the unit's settings…</translation>
     </message>
     <message>
         <source>O&amp;bnovit nastavení jednotky…</source>
-        <translation>&amp;Restore the unit&apos;s settings…</translation>
+        <translation>&amp;Restore the unit's settings…</translation>
     </message>
     <message>
         <source>&amp;Soubor</source>
         <translation>&amp;File</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::PortSetupDialog</name>
+    <message>
+        <source>Nastavení sériového portu</source>
+        <translation>Serial port settings</translation>
+    </message>
+    <message>
+        <source> Rychlost </source>
+        <translation> Speed </translation>
+    </message>
+    <message>
+        <source>Adresa:</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>Jiné zařízení…</source>
+        <translation>Other device…</translation>
+    </message>
+    <message>
+        <source>Přiřadí kterékoli sériové zařízení systému jednomu z portů COM</source>
+        <translation>Assigns any serial device of the system to one of the COM ports</translation>
+    </message>
+    <message>
+        <source>Najít USB řadiče FTDI </source>
+        <translation>Find FTDI USB bridges </translation>
+    </message>
+    <message>
+        <source>Otevřít port</source>
+        <translation>Open port</translation>
+    </message>
+    <message>
+        <source>Zavřít port</source>
+        <translation>Close port</translation>
+    </message>
+    <message>
+        <source>Soubor portů %1 nelze zapsat; přiřazení zůstává, jak bylo.</source>
+        <translation>The port file %1 cannot be written; the assignment stays as it was.</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::SerialDeviceDialog</name>
+    <message>
+        <source>Jiné zařízení</source>
+        <translation>Other device</translation>
+    </message>
+    <message>
+        <source>Zařízení</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>Popis</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Výrobce</source>
+        <translation>Manufacturer</translation>
+    </message>
+    <message>
+        <source>Přiřadit</source>
+        <translation>Assign</translation>
+    </message>
+    <message>
+        <source>Zrušit</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Vybrané zařízení bude portem</source>
+        <translation>The chosen device becomes port</translation>
+    </message>
+    <message>
+        <source>Systém nemá žádné sériové zařízení.</source>
+        <translation>The system has no serial device.</translation>
+    </message>
+    <message>
+        <source>Sériová zařízení, která systém má:</source>
+        <translation>The serial devices the system has:</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::UnitSearchDialog</name>
+    <message>
+        <source>PORT:</source>
+        <translation>PORT:</translation>
+    </message>
+    <message>
+        <source>RYCHLOST:</source>
+        <translation>SPEED:</translation>
+    </message>
+    <message>
+        <source>ADRESA:</source>
+        <translation>ADDRESS:</translation>
+    </message>
+    <message>
+        <source>Přerušit</source>
+        <translation>Stop</translation>
     </message>
 </context>
 </TS>

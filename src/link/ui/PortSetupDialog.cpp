@@ -59,12 +59,12 @@ PortSetupDialog::PortSetupDialog(RunState &state, QWidget *mainWindow, std::func
     : QDialog(parent), m_state(state), m_mainWindow(mainWindow), m_showHelp(std::move(showHelp))
 {
     setObjectName(QStringLiteral("FormSetup"));
-    setWindowTitle(QStringLiteral("Nastavení sériového portu"));
+    setWindowTitle(tr("Nastavení sériového portu"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     // Speeds
-    GrBoxBaud = new QGroupBox(QStringLiteral(" Rychlost "), this);
+    GrBoxBaud = new QGroupBox(tr(" Rychlost "), this);
     GrBoxBaud->setObjectName(QStringLiteral("GrBoxBaud"));
     auto *baudLayout = new QVBoxLayout(GrBoxBaud);
     auto *baudGroup = new QButtonGroup(this);
@@ -79,7 +79,7 @@ PortSetupDialog::PortSetupDialog(RunState &state, QWidget *mainWindow, std::func
     CboxAddress->setObjectName(QStringLiteral("CboxAddress"));
     for (int a = 0; a < UnitAddressCount; ++a)
         CboxAddress->addItem(QString::number(a));
-    auto *addressLabel = new QLabel(QStringLiteral("Adresa:"), GrBoxBaud);
+    auto *addressLabel = new QLabel(tr("Adresa:"), GrBoxBaud);
     addressLabel->setBuddy(CboxAddress);
     auto *addressRow = new QHBoxLayout;
     addressRow->addWidget(addressLabel);
@@ -109,8 +109,8 @@ PortSetupDialog::PortSetupDialog(RunState &state, QWidget *mainWindow, std::func
     RBtnUSB = radio(GrBoxPort, QStringLiteral("RBtnUSB"), QStringLiteral("USB"));
     portGroup->addButton(RBtnUSB);
     portLayout->addWidget(RBtnUSB, ComPortCount, 0);
-    BtnOtherDevice = button(GrBoxPort, QStringLiteral("BtnOtherDevice"), QString::fromUtf8("Jiné zařízení…"));
-    BtnOtherDevice->setToolTip(QString::fromUtf8("Přiřadí kterékoli sériové zařízení systému jednomu z portů COM"));
+    BtnOtherDevice = button(GrBoxPort, QStringLiteral("BtnOtherDevice"), tr("Jiné zařízení…"));
+    BtnOtherDevice->setToolTip(tr("Přiřadí kterékoli sériové zařízení systému jednomu z portů COM"));
     portLayout->addWidget(BtnOtherDevice, ComPortCount + 1, 0, 1, 2);
     portLayout->setColumnStretch(1, 1);
     selectPort(1);
@@ -120,7 +120,7 @@ PortSetupDialog::PortSetupDialog(RunState &state, QWidget *mainWindow, std::func
     GrBoxUSB = new QGroupBox(QStringLiteral(" USB "), this);
     GrBoxUSB->setObjectName(QStringLiteral("GrBoxUSB"));
     auto *usbLayout = new QVBoxLayout(GrBoxUSB);
-    BtnFind = button(GrBoxUSB, QStringLiteral("BtnFind"), QStringLiteral("Najít USB řadiče FTDI "));
+    BtnFind = button(GrBoxUSB, QStringLiteral("BtnFind"), tr("Najít USB řadiče FTDI "));
     ListView1 = new QTreeWidget(GrBoxUSB);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setColumnCount(2);
@@ -137,8 +137,8 @@ PortSetupDialog::PortSetupDialog(RunState &state, QWidget *mainWindow, std::func
     usbLayout->addWidget(ListView1);
 
     // Buttons
-    BtnOpen = button(this, QStringLiteral("BtnOpen"), QStringLiteral("Otevřít port"));
-    BtnClose = button(this, QStringLiteral("BtnClose"), QStringLiteral("Zavřít port"));
+    BtnOpen = button(this, QStringLiteral("BtnOpen"), tr("Otevřít port"));
+    BtnClose = button(this, QStringLiteral("BtnClose"), tr("Zavřít port"));
     BtnClose->setEnabled(false);
     BtnHelp = button(this, QStringLiteral("BtnHelp"), QStringLiteral("Help"));
     BitBtnOK = button(this, QStringLiteral("BitBtnOK"), QStringLiteral("OK"));
@@ -366,7 +366,7 @@ void PortSetupDialog::BtnOtherDeviceClick()
         return;
     const int n = chooser.chosenComNumber();
     if (!mapPortToDevice(n, chooser.chosenPath())) {
-        prompter().message(MessageKind::Error, QString::fromUtf8("Soubor portů %1 nelze zapsat; přiřazení zůstává, jak bylo.")
+        prompter().message(MessageKind::Error, tr("Soubor portů %1 nelze zapsat; přiřazení zůstává, jak bylo.")
                                                    .arg(QDir::toNativeSeparators(paths::definitionsFolder() + QStringLiteral("/ports"))));
         return;
     }

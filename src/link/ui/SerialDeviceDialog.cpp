@@ -20,12 +20,12 @@ SerialDeviceDialog::SerialDeviceDialog(const QList<SerialDeviceEntry> &devices, 
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("SerialDeviceDialog"));
-    setWindowTitle(QString::fromUtf8("Jiné zařízení"));
+    setWindowTitle(tr("Jiné zařízení"));
 
     ListDevices = new QTreeWidget(this);
     ListDevices->setObjectName(QStringLiteral("ListDevices"));
     ListDevices->setColumnCount(3);
-    ListDevices->setHeaderLabels({QString::fromUtf8("Zařízení"), QStringLiteral("Popis"), QString::fromUtf8("Výrobce")});
+    ListDevices->setHeaderLabels({tr("Zařízení"), tr("Popis"), tr("Výrobce")});
     ListDevices->setRootIsDecorated(false);
     ListDevices->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListDevices->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -51,22 +51,22 @@ SerialDeviceDialog::SerialDeviceDialog(const QList<SerialDeviceEntry> &devices, 
         CboxComSlot->addItem(QStringLiteral("COM%1").arg(n));
     CboxComSlot->setCurrentIndex(comNumber >= 1 && comNumber <= ComCount ? comNumber - 1 : 0);
 
-    BtnAssign = new QPushButton(QString::fromUtf8("Přiřadit"), this);
+    BtnAssign = new QPushButton(tr("Přiřadit"), this);
     BtnAssign->setObjectName(QStringLiteral("BtnAssign"));
     BtnAssign->setDefault(true);
     BtnAssign->setEnabled(ListDevices->topLevelItemCount() > 0);
-    BtnCancel = new QPushButton(QString::fromUtf8("Zrušit"), this);
+    BtnCancel = new QPushButton(tr("Zrušit"), this);
     BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
 
     auto *slot = new QHBoxLayout;
-    slot->addWidget(new QLabel(QString::fromUtf8("Vybrané zařízení bude portem"), this));
+    slot->addWidget(new QLabel(tr("Vybrané zařízení bude portem"), this));
     slot->addWidget(CboxComSlot);
     slot->addStretch();
     slot->addWidget(BtnAssign);
     slot->addWidget(BtnCancel);
     auto *main = new QVBoxLayout(this);
-    main->addWidget(new QLabel(devices.isEmpty() ? QString::fromUtf8("Systém nemá žádné sériové zařízení.")
-                                                 : QString::fromUtf8("Sériová zařízení, která systém má:"),
+    main->addWidget(new QLabel(devices.isEmpty() ? tr("Systém nemá žádné sériové zařízení.")
+                                                 : tr("Sériová zařízení, která systém má:"),
                                this));
     main->addWidget(ListDevices);
     main->addLayout(slot);

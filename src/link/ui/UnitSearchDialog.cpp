@@ -42,10 +42,10 @@ UnitSearchDialog::UnitSearchDialog(RunState &state, PortSetupDialog &setup, Sear
     lABaDRESS = valueLabel(this, "lABaDRESS", "0");
     auto *labels = new QGridLayout;
     const struct { const char *caption; QLabel *value; } rows[] = {
-        {"PORT:", LabCom}, {"RYCHLOST:", LabBaud}, {"ADRESA:", lABaDRESS}};
+        {QT_TR_NOOP("PORT:"), LabCom}, {QT_TR_NOOP("RYCHLOST:"), LabBaud}, {QT_TR_NOOP("ADRESA:"), lABaDRESS}};
     int row = 0;
     for (const auto &r : rows) {
-        labels->addWidget(new QLabel(QLatin1String(r.caption), this), row, 0);
+        labels->addWidget(new QLabel(tr(r.caption), this), row, 0);
         labels->addWidget(r.value, row, 1);
         ++row;
     }
@@ -60,7 +60,7 @@ UnitSearchDialog::UnitSearchDialog(RunState &state, PortSetupDialog &setup, Sear
     ProgressSearch->setObjectName(QStringLiteral("ProgressSearch"));
     ProgressSearch->setFormat(QStringLiteral("%v / %m"));
     ProgressSearch->setValue(0);
-    BtnStop = new QPushButton(QString::fromUtf8("Přerušit"), this);
+    BtnStop = new QPushButton(tr("Přerušit"), this);
     BtnStop->setObjectName(QStringLiteral("BtnStop"));
     BtnStop->setAutoDefault(false);
     auto *bottom = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include "app/ui/HelpWindow.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Translation.h"
+#include "link/ui/PortSetupDialog.h"
 
 #include "support/SimUnit.h"
 #include "support/UiTestHelpers.h"
@@ -23,6 +24,7 @@ struct Shown
     QStringList buttons;
     QStringList menus;
     QString help;
+    QStringList portSetup;
 };
 
 // A main window of its own, in a home of its own.
@@ -36,6 +38,8 @@ Shown shownByANewWindow()
     for (const char *name : {"SouborMnu", "PortMenu", "HelpMenu"})
         s.menus << w.findChild<QMenu *>(QLatin1String(name))->title();
     s.menus << w.DiagnostikaMnu->text();
+    PortSetupDialog setup(w.state(), nullptr, [] {});
+    s.portSetup << setup.windowTitle() << setup.BtnOpen->text() << setup.BtnClose->text();
     HelpWindow help;
     s.help = help.findChild<QPlainTextEdit *>(QStringLiteral("Memo2"))->toPlainText().section(QLatin1Char('\n'), 1, 1);
     return s;
@@ -66,6 +70,7 @@ TEST_F(EnglishWindow, TheTranslationPutsTheWindowsIntoEnglishAndLeavesTheLogAlon
     EXPECT_EQ(czech.buttons, (QStringList{"&Restart QDX", "z PE&LMAR", "&Načíst z QDX   ", "&Uložit do QDX",
                                           "&Tovární nastavení", "&Konec"}));
     EXPECT_EQ(czech.help, "Program slouží ke konfiguraci výstupů jednotky QDX64");
+    EXPECT_EQ(czech.portSetup, (QStringList{"Nastavení sériového portu", "Otevřít port", "Zavřít port"}));
 
     ASSERT_TRUE(installTranslation(UiLanguage::English));
     const Shown english = shownByANewWindow();
@@ -73,6 +78,7 @@ TEST_F(EnglishWindow, TheTranslationPutsTheWindowsIntoEnglishAndLeavesTheLogAlon
                                             "&Factory settings", "E&xit"}));
     EXPECT_EQ(english.menus, (QStringList{"&File", "&Port", "&Help", "Save &diagnostics…"}));
     EXPECT_EQ(english.help, "The program configures the outputs of the QDX64 unit");
+    EXPECT_EQ(english.portSetup, (QStringList{"Serial port settings", "Open port", "Close port"}));
     // What the unit layer writes into the log is the same in either language.
     EXPECT_EQ(startUpLog("DU76"), czechLog);
 
