@@ -188,6 +188,8 @@ private:
     void scheduleChangeMarks();
     void showChangesInStatus();
     void showSharedPins();
+    // A setting's value as the operator sees it: the item a selector shows, not its index.
+    QString shownValue(SettingKind kind, const QString &controlName, const QString &value) const;
     void runAction(const QString &action);
     void showTransactionLists();
 

@@ -72,20 +72,27 @@ void setTextRed(QWidget *w, bool on)
     w->setPalette(palette);
 }
 
-QString itemText(QWidget *w, const QString &value)
+} // namespace
+
+QString MainWindow::shownValue(SettingKind kind, const QString &controlName, const QString &value) const
 {
+    if (kind == SettingKind::Checked) {
+        const char *button = value == QLatin1String("1") ? "RadioPolarityNormal" : "RadioPolarityInverze";
+        auto *b = control<QAbstractButton>(QLatin1String(button));
+        return b ? b->text() : value;
+    }
+    if (kind != SettingKind::Item)
+        return value.isEmpty() ? tr8(kEmpty) : value;
     bool ok = false;
     const int index = value.toInt(&ok);
     if (!ok || index < 0)
         return tr8(kNothing);
-    if (auto *combo = qobject_cast<QComboBox *>(w))
+    if (auto *combo = control<QComboBox>(controlName))
         return combo->itemText(index).trimmed();
-    if (auto *group = qobject_cast<ui::RadioGroup *>(w))
+    if (auto *group = control<ui::RadioGroup>(controlName))
         return group->itemText(index).trimmed();
     return value;
 }
-
-} // namespace
 
 void MainWindow::connectChangeTracking()
 {
@@ -155,19 +162,10 @@ void MainWindow::refreshChangeMarks()
         QWidget *w = control(c.control);
         if (!w)
             continue;
-        QString value = c.heldValue;
-        if (c.kind == SettingKind::Checked) {
-            // The lone STEP-edge buttons: the box around both carries the mark.
-            const char *button = c.heldValue == QLatin1String("1") ? "RadioPolarityNormal" : "RadioPolarityInverze";
-            if (auto *b = control<QAbstractButton>(QLatin1String(button)))
-                value = b->text();
+        // The lone STEP-edge buttons: the box around both carries the mark.
+        if (c.kind == SettingKind::Checked)
             w = w->parentWidget();
-        } else if (c.kind == SettingKind::Item) {
-            value = itemText(w, c.heldValue);
-        } else if (value.isEmpty()) {
-            value = tr8(kEmpty);
-        }
-        tips[w] << tr8(held).arg(value);
+        tips[w] << tr8(held).arg(shownValue(c.kind, c.control, c.heldValue));
     }
 
     for (auto it = m_markedToolTips.begin(); it != m_markedToolTips.end();) {

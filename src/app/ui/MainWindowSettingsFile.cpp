@@ -176,24 +176,11 @@ void MainWindow::compareWithFile()
     }
 
     // Values as the operator sees them: the item a selector shows, not its index.
-    std::vector<SettingControl> controls = SettingControls(caps);
+    const std::vector<SettingControl> controls = SettingControls(caps);
     auto shown = [&](const QString &key, const QString &value) {
         for (const SettingControl &c : controls) {
-            if (c.key != key)
-                continue;
-            if (c.kind == SettingKind::Item) {
-                const int index = value.toInt();
-                if (index < 0)
-                    return QStringLiteral("(nic)");
-                if (auto *combo = control<QComboBox>(c.control))
-                    return combo->itemText(index).trimmed();
-                if (auto *group = control<ui::RadioGroup>(c.control))
-                    return group->itemText(index).trimmed();
-            } else if (c.kind == SettingKind::Checked) {
-                const char *button = value == QLatin1String("1") ? "RadioPolarityNormal" : "RadioPolarityInverze";
-                if (auto *b = control<QAbstractButton>(QLatin1String(button)))
-                    return b->text();
-            }
+            if (c.key == key)
+                return shownValue(c.kind, c.control, value);
         }
         return value;
     };

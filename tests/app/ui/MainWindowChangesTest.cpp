@@ -6,6 +6,7 @@
 #include "app/ui/MainWindow.h"
 
 #include "base/ui/RadioGroup.h"
+#include "driver/DriverRegisters.h"
 #include "link/Async.h"
 #include "sim/UnitSim.h"
 #include "support/SimUnit.h"
@@ -408,4 +409,27 @@ TEST(MainWindowChanges, ButtonsAndMenusHaveMnemonicsAndF1OpensTheHelp)
     letters.removeDuplicates();
     EXPECT_EQ(letters.size(), 9) << "one letter each: " << letters.join(' ').toStdString();
     EXPECT_EQ(w.HelpMnu->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
+TEST(MainWindowChanges, AChangedDriverRecordIsMarkedOnItsAxis)
+{
+    StartedWindow s("DU76");
+    MainWindow &w = s.w;
+    ASSERT_TRUE(w.state().UnitIdentified);
+    ASSERT_EQ(w.unsavedCount(), 0);
+    auto *motorY = w.control<QLabel>(QStringLiteral("LbMotorY"));
+    auto *motorX = w.control<QLabel>(QStringLiteral("LbMotorX"));
+    const int held = driverConfigs()[1].CfgId;
+    driverConfigs()[1].CfgId = held + 7;
+    w.UpdateDriverLabels();
+    settle();
+    EXPECT_EQ(w.unsavedCount(), 1);
+    EXPECT_EQ(motorY->toolTip(), QStringLiteral("V jednotce: DriverY.CfgId = %1").arg(held));
+    EXPECT_TRUE(motorY->autoFillBackground());
+    EXPECT_FALSE(motorX->autoFillBackground());
+    driverConfigs()[1].CfgId = held;
+    w.UpdateDriverLabels();
+    settle();
+    EXPECT_EQ(w.unsavedCount(), 0);
+    driverConfigs() = {};
 }
