@@ -77,6 +77,301 @@
     </message>
 </context>
 <context>
+    <name>kemrul::MainPages</name>
+    <message>
+        <source>OUT1</source>
+        <translation>OUT1</translation>
+    </message>
+    <message>
+        <source>Laser</source>
+        <translation>Laser</translation>
+    </message>
+    <message>
+        <source>Chlazení</source>
+        <translation>Coolant</translation>
+    </message>
+    <message>
+        <source>Ofuk</source>
+        <translation>Air blow</translation>
+    </message>
+    <message>
+        <source>Kryt Stroje</source>
+        <translation>Machine cover</translation>
+    </message>
+    <message>
+        <source>Uvolnění nástroje</source>
+        <translation>Tool release</translation>
+    </message>
+    <message>
+        <source>Kryt nástrojů</source>
+        <translation>Tool cover</translation>
+    </message>
+    <message>
+        <source>Brzda</source>
+        <translation>Brake</translation>
+    </message>
+    <message>
+        <source>Signalizace INTA</source>
+        <translation>INTA signal</translation>
+    </message>
+    <message>
+        <source>OUT2</source>
+        <translation>OUT2</translation>
+    </message>
+    <message>
+        <source>OUT3</source>
+        <translation>OUT3</translation>
+    </message>
+    <message>
+        <source>Chyba polohy</source>
+        <translation>Position error</translation>
+    </message>
+    <message>
+        <source>PWM</source>
+        <translation>PWM</translation>
+    </message>
+    <message>
+        <source>Lineární</source>
+        <translation>Linear</translation>
+    </message>
+    <message>
+        <source>Nelineární</source>
+        <translation>Non-linear</translation>
+    </message>
+    <message>
+        <source>STEP X polarita</source>
+        <translation>STEP X polarity</translation>
+    </message>
+    <message>
+        <source>Vzestupná</source>
+        <translation>Rising</translation>
+    </message>
+    <message>
+        <source>Sestupná</source>
+        <translation>Falling</translation>
+    </message>
+    <message>
+        <source>STEP Y polarita</source>
+        <translation>STEP Y polarity</translation>
+    </message>
+    <message>
+        <source>STEP Z polarita</source>
+        <translation>STEP Z polarity</translation>
+    </message>
+    <message>
+        <source>STEP A polarita</source>
+        <translation>STEP A polarity</translation>
+    </message>
+    <message>
+        <source>DIR X polarita</source>
+        <translation>DIR X polarity</translation>
+    </message>
+    <message>
+        <source>Kladná</source>
+        <translation>Positive</translation>
+    </message>
+    <message>
+        <source>Záporná</source>
+        <translation>Negative</translation>
+    </message>
+    <message>
+        <source>DIR Y polarita</source>
+        <translation>DIR Y polarity</translation>
+    </message>
+    <message>
+        <source>DIR Z polarita</source>
+        <translation>DIR Z polarity</translation>
+    </message>
+    <message>
+        <source>DIR A polarita</source>
+        <translation>DIR A polarity</translation>
+    </message>
+    <message>
+        <source>Vřeteno polarita</source>
+        <translation>Spindle polarity</translation>
+    </message>
+    <message>
+        <source>PWM polarita</source>
+        <translation>PWM polarity</translation>
+    </message>
+    <message>
+        <source>Osa A</source>
+        <translation>Axis A</translation>
+    </message>
+    <message>
+        <source>A =&gt; A</source>
+        <translation>A =&gt; A</translation>
+    </message>
+    <message>
+        <source>X =&gt; A</source>
+        <translation>X =&gt; A</translation>
+    </message>
+    <message>
+        <source>Y =&gt; A</source>
+        <translation>Y =&gt; A</translation>
+    </message>
+    <message>
+        <source>Z =&gt; A</source>
+        <translation>Z =&gt; A</translation>
+    </message>
+    <message>
+        <source>Komunikace</source>
+        <translation>Communication</translation>
+    </message>
+    <message>
+        <source>19 200 - 115 200  Bd</source>
+        <translation>19 200 - 115 200  Bd</translation>
+    </message>
+    <message>
+        <source>115 200 - 921 600 Bd</source>
+        <translation>115 200 - 921 600 Bd</translation>
+    </message>
+    <message>
+        <source>Velikost kroku</source>
+        <translation>Step size</translation>
+    </message>
+    <message>
+        <source>X1=0,01mm      X10=0,1mm      X100=1mm       </source>
+        <translation>X1=0.01mm      X10=0.1mm      X100=1mm       </translation>
+    </message>
+    <message>
+        <source>X1=0,001mm    X10=0,01mm    X100=0,1mm        </source>
+        <translation>X1=0.001mm    X10=0.01mm    X100=0.1mm        </translation>
+    </message>
+    <message>
+        <source>Typ MPG ovladače</source>
+        <translation>MPG pendant type</translation>
+    </message>
+    <message>
+        <source>MPG-4  (X, Y, Z, Otáčky vřetene)</source>
+        <translation>MPG-4  (X, Y, Z, spindle speed)</translation>
+    </message>
+    <message>
+        <source>MPG-6  (X, Y, Z, A, Otáčky vřetene)</source>
+        <translation>MPG-6  (X, Y, Z, A, spindle speed)</translation>
+    </message>
+    <message>
+        <source>Použít MPG</source>
+        <translation>Use MPG</translation>
+    </message>
+    <message>
+        <source>Nepoužito</source>
+        <translation>Not used</translation>
+    </message>
+    <message>
+        <source>Mpg - omezení limit</source>
+        <translation>MPG - within limits</translation>
+    </message>
+    <message>
+        <source>Mpg - bez omezení limit</source>
+        <translation>MPG - without limits</translation>
+    </message>
+    <message>
+        <source>Výstupy/Polarita</source>
+        <translation>Outputs/Polarity</translation>
+    </message>
+    <message>
+        <source>Vstupy/Komunikace</source>
+        <translation>Inputs/Communication</translation>
+    </message>
+    <message>
+        <source>MPG/Stroj</source>
+        <translation>MPG/Machine</translation>
+    </message>
+    <message>
+        <source>debug</source>
+        <translation>debug</translation>
+    </message>
+    <message>
+        <source>Piny</source>
+        <translation>Pins</translation>
+    </message>
+    <message>
+        <source>Drivery</source>
+        <translation>Drivers</translation>
+    </message>
+    <message>
+        <source>Příkaz</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>Odpověď</source>
+        <translation>Reply</translation>
+    </message>
+    <message>
+        <source>Definice stroje</source>
+        <translation>Machine definition</translation>
+    </message>
+    <message>
+        <source>Start referencí:</source>
+        <translation>Homing start:</translation>
+    </message>
+    <message>
+        <source>Jednotka tuto hodnotu neukládá</source>
+        <translation>The unit does not store this value</translation>
+    </message>
+    <message>
+        <source>Softwarové limity [mm]</source>
+        <translation>Software limits [mm]</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>Rychlost MPG</source>
+        <translation>MPG speed</translation>
+    </message>
+    <message>
+        <source>Prodleva odbrždění</source>
+        <translation>Brake release delay</translation>
+    </message>
+    <message>
+        <source>(0-50) [0,1s] </source>
+        <translation>(0-50) [0.1s] </translation>
+    </message>
+    <message>
+        <source>STEP XYZA polarita</source>
+        <translation>STEP XYZA polarity</translation>
+    </message>
+    <message>
+        <source>Vzestupná hrana</source>
+        <translation>Rising edge</translation>
+    </message>
+    <message>
+        <source>Sestupná hrana</source>
+        <translation>Falling edge</translation>
+    </message>
+    <message>
+        <source>Osy</source>
+        <translation>Axes</translation>
+    </message>
+    <message>
+        <source>STEP</source>
+        <translation>STEP</translation>
+    </message>
+    <message>
+        <source>DIR</source>
+        <translation>DIR</translation>
+    </message>
+    <message>
+        <source>Definice pinů</source>
+        <translation>Pin definition</translation>
+    </message>
+    <message>
+        <source>Načíst</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>Uložit</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
     <name>kemrul::MainWindow</name>
     <message>
         <source>&amp;Restart QDX</source>

@@ -30,33 +30,33 @@ struct OptionGroupRow
 
 // The option radio groups of the main window.
 constexpr OptionGroupRow OptionGroups[] = {
-    {"OUT1", "OUT1", 1, 0, true,
-     {"Nepoužito", "Laser", "Chlazení", "Ofuk", "Kryt Stroje", "Uvolnění nástroje", "Kryt nástrojů", "Brzda",
-      "Signalizace INTA"}},
-    {"OUT2", "OUT2", 1, 0, true,
-     {"Nepoužito", "Laser", "Chlazení", "Ofuk", "Kryt Stroje", "Uvolnění nástroje", "Kryt nástrojů", "Brzda",
-      "Signalizace INTA"}},
-    {"OUT3", "OUT3", 1, 0, true,
-     {"Nepoužito", "Laser", "Chlazení", "Ofuk", "Kryt Stroje", "Uvolnění nástroje", "Kryt nástrojů", "Brzda",
-      "Signalizace INTA", "Chyba polohy"}},
-    {"PWM", "PWM", 1, 0, true, {"Lineární", "Nelineární"}},
-    {"CLKXpolarity", "STEP X polarita", 2, 0, true, {"Vzestupná", "Sestupná"}},
-    {"CLKYpolarity", "STEP Y polarita", 2, 0, true, {"Vzestupná", "Sestupná"}},
-    {"CLKZpolarity", "STEP Z polarita", 2, 0, true, {"Vzestupná", "Sestupná"}},
-    {"CLKApolarity", "STEP A polarita", 2, 0, true, {"Vzestupná", "Sestupná"}},
-    {"DIRXpolarity", "DIR X polarita", 2, 0, true, {"Kladná", "Záporná"}},
-    {"DIRYpolarity", "DIR Y polarita", 2, 0, true, {"Kladná", "Záporná"}},
-    {"DIRZpolarity", "DIR Z polarita", 2, 0, true, {"Kladná", "Záporná"}},
-    {"DIRApolarity", "DIR A polarita", 2, 0, true, {"Kladná", "Záporná"}},
-    {"RbtnSpindlePolarity", "Vřeteno polarita", 2, 0, true, {"Vzestupná", "Sestupná"}},
-    {"RbtnSpindlePWMPolarity", "PWM polarita", 2, 0, true, {"Vzestupná", "Sestupná"}},
-    {"AxisLink", "Osa A", 2, 0, true, {"A => A", "X => A", "Y => A", "Z => A"}},
-    {"RgroupComSpd", "Komunikace", 1, -1, false, {"19 200 - 115 200  Bd", "115 200 - 921 600 Bd"}},
-    {"MpgStep", "Velikost kroku", 1, 0, false,
-     {"X1=0,01mm      X10=0,1mm      X100=1mm       ", "X1=0,001mm    X10=0,01mm    X100=0,1mm        "}},
-    {"RadioGroup2", "Typ MPG ovladače", 1, -1, false,
-     {"MPG-4  (X, Y, Z, Otáčky vřetene)", "MPG-6  (X, Y, Z, A, Otáčky vřetene)"}},
-    {"MpgUsage", "Použít MPG", 1, 0, true, {"Nepoužito", "Mpg - omezení limit", "Mpg - bez omezení limit"}},
+    {"OUT1", QT_TRANSLATE_NOOP("kemrul::MainPages", "OUT1"), 1, 0, true,
+     {"Nepoužito", QT_TRANSLATE_NOOP("kemrul::MainPages", "Laser"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Chlazení"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Ofuk"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Kryt Stroje"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Uvolnění nástroje"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Kryt nástrojů"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Brzda"),
+      QT_TRANSLATE_NOOP("kemrul::MainPages", "Signalizace INTA")}},
+    {"OUT2", QT_TRANSLATE_NOOP("kemrul::MainPages", "OUT2"), 1, 0, true,
+     {"Nepoužito", QT_TRANSLATE_NOOP("kemrul::MainPages", "Laser"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Chlazení"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Ofuk"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Kryt Stroje"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Uvolnění nástroje"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Kryt nástrojů"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Brzda"),
+      QT_TRANSLATE_NOOP("kemrul::MainPages", "Signalizace INTA")}},
+    {"OUT3", QT_TRANSLATE_NOOP("kemrul::MainPages", "OUT3"), 1, 0, true,
+     {"Nepoužito", QT_TRANSLATE_NOOP("kemrul::MainPages", "Laser"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Chlazení"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Ofuk"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Kryt Stroje"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Uvolnění nástroje"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Kryt nástrojů"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Brzda"),
+      QT_TRANSLATE_NOOP("kemrul::MainPages", "Signalizace INTA"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Chyba polohy")}},
+    {"PWM", QT_TRANSLATE_NOOP("kemrul::MainPages", "PWM"), 1, 0, true, {QT_TRANSLATE_NOOP("kemrul::MainPages", "Lineární"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Nelineární")}},
+    {"CLKXpolarity", QT_TRANSLATE_NOOP("kemrul::MainPages", "STEP X polarita"), 2, 0, true, {QT_TRANSLATE_NOOP("kemrul::MainPages", "Vzestupná"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Sestupná")}},
+    {"CLKYpolarity", QT_TRANSLATE_NOOP("kemrul::MainPages", "STEP Y polarita"), 2, 0, true, {QT_TRANSLATE_NOOP("kemrul::MainPages", "Vzestupná"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Sestupná")}},
+    {"CLKZpolarity", QT_TRANSLATE_NOOP("kemrul::MainPages", "STEP Z polarita"), 2, 0, true, {QT_TRANSLATE_NOOP("kemrul::MainPages", "Vzestupná"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Sestupná")}},
+    {"CLKApolarity", QT_TRANSLATE_NOOP("kemrul::MainPages", "STEP A polarita"), 2, 0, true, {QT_TRANSLATE_NOOP("kemrul::MainPages", "Vzestupná"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Sestupná")}},
+    {"DIRXpolarity", QT_TRANSLATE_NOOP("kemrul::MainPages", "DIR X polarita"), 2, 0, true, {QT_TRANSLATE_NOOP("kemrul::MainPages", "Kladná"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Záporná")}},
+    {"DIRYpolarity", QT_TRANSLATE_NOOP("kemrul::MainPages", "DIR Y polarita"), 2, 0, true, {QT_TRANSLATE_NOOP("kemrul::MainPages", "Kladná"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Záporná")}},
+    {"DIRZpolarity", QT_TRANSLATE_NOOP("kemrul::MainPages", "DIR Z polarita"), 2, 0, true, {QT_TRANSLATE_NOOP("kemrul::MainPages", "Kladná"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Záporná")}},
+    {"DIRApolarity", QT_TRANSLATE_NOOP("kemrul::MainPages", "DIR A polarita"), 2, 0, true, {QT_TRANSLATE_NOOP("kemrul::MainPages", "Kladná"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Záporná")}},
+    {"RbtnSpindlePolarity", QT_TRANSLATE_NOOP("kemrul::MainPages", "Vřeteno polarita"), 2, 0, true, {QT_TRANSLATE_NOOP("kemrul::MainPages", "Vzestupná"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Sestupná")}},
+    {"RbtnSpindlePWMPolarity", QT_TRANSLATE_NOOP("kemrul::MainPages", "PWM polarita"), 2, 0, true, {QT_TRANSLATE_NOOP("kemrul::MainPages", "Vzestupná"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Sestupná")}},
+    {"AxisLink", QT_TRANSLATE_NOOP("kemrul::MainPages", "Osa A"), 2, 0, true, {QT_TRANSLATE_NOOP("kemrul::MainPages", "A => A"), QT_TRANSLATE_NOOP("kemrul::MainPages", "X => A"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Y => A"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Z => A")}},
+    {"RgroupComSpd", QT_TRANSLATE_NOOP("kemrul::MainPages", "Komunikace"), 1, -1, false, {QT_TRANSLATE_NOOP("kemrul::MainPages", "19 200 - 115 200  Bd"), QT_TRANSLATE_NOOP("kemrul::MainPages", "115 200 - 921 600 Bd")}},
+    {"MpgStep", QT_TRANSLATE_NOOP("kemrul::MainPages", "Velikost kroku"), 1, 0, false,
+     {QT_TRANSLATE_NOOP("kemrul::MainPages", "X1=0,01mm      X10=0,1mm      X100=1mm       "), QT_TRANSLATE_NOOP("kemrul::MainPages", "X1=0,001mm    X10=0,01mm    X100=0,1mm        ")}},
+    {"RadioGroup2", QT_TRANSLATE_NOOP("kemrul::MainPages", "Typ MPG ovladače"), 1, -1, false,
+     {QT_TRANSLATE_NOOP("kemrul::MainPages", "MPG-4  (X, Y, Z, Otáčky vřetene)"), QT_TRANSLATE_NOOP("kemrul::MainPages", "MPG-6  (X, Y, Z, A, Otáčky vřetene)")}},
+    {"MpgUsage", QT_TRANSLATE_NOOP("kemrul::MainPages", "Použít MPG"), 1, 0, true, {QT_TRANSLATE_NOOP("kemrul::MainPages", "Nepoužito"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Mpg - omezení limit"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Mpg - bez omezení limit")}},
 };
 
 struct FrameRow
@@ -101,12 +101,12 @@ RadioGroup *optionGroup(const char *name, QWidget *parent)
     const auto row = std::find_if(std::begin(OptionGroups), std::end(OptionGroups),
                                   [name](const OptionGroupRow &r) { return qstrcmp(r.name, name) == 0; });
     Q_ASSERT_X(row != std::end(OptionGroups), "optionGroup", name);
-    auto *group = new RadioGroup(text(row->caption), parent);
+    auto *group = new RadioGroup(caption(row->caption), parent);
     group->setObjectName(text(row->name));
     QStringList items;
     for (const char *item : row->items) {
         if (item)
-            items << text(item);
+            items << caption(item);
     }
     group->setItems(items);
     group->setColumns(row->columns);
@@ -146,12 +146,12 @@ QComboBox *listCombo(const char *name, const QStringList &items, QWidget *parent
 
 QLabel *label(const char *caption, QWidget *parent)
 {
-    return new QLabel(text(caption), parent);
+    return new QLabel(pages::caption(caption), parent);
 }
 
 QGroupBox *groupBox(const char *name, const char *caption, QWidget *parent)
 {
-    auto *box = new QGroupBox(text(caption), parent);
+    auto *box = new QGroupBox(pages::caption(caption), parent);
     box->setObjectName(text(name));
     return box;
 }
@@ -181,17 +181,17 @@ void buildMainPages(QTabWidget *pageControl)
     };
     // The pages in their order; the model profiles show and hide them.
     static constexpr PageRow Pages[] = {
-        {"TabSheetVystupy", "Výstupy/Polarita", buildOutputsPage},
-        {"TabSheetVstupy", "Vstupy/Komunikace", buildInputsPage},
-        {"TabSheetMpg", "MPG/Stroj", buildMpgPage},
-        {"debug", "debug", buildDebugPage},
-        {"TabSheetPin", "Piny", buildPinsPage},
-        {"TabSheetDrivers", "Drivery", buildDriversPage},
+        {"TabSheetVystupy", QT_TRANSLATE_NOOP("kemrul::MainPages", "Výstupy/Polarita"), buildOutputsPage},
+        {"TabSheetVstupy", QT_TRANSLATE_NOOP("kemrul::MainPages", "Vstupy/Komunikace"), buildInputsPage},
+        {"TabSheetMpg", QT_TRANSLATE_NOOP("kemrul::MainPages", "MPG/Stroj"), buildMpgPage},
+        {"debug", QT_TRANSLATE_NOOP("kemrul::MainPages", "debug"), buildDebugPage},
+        {"TabSheetPin", QT_TRANSLATE_NOOP("kemrul::MainPages", "Piny"), buildPinsPage},
+        {"TabSheetDrivers", QT_TRANSLATE_NOOP("kemrul::MainPages", "Drivery"), buildDriversPage},
     };
     for (const PageRow &row : Pages) {
         QWidget *page = row.build();
         page->setObjectName(text(row.name));
-        pageControl->addTab(page, text(row.caption));
+        pageControl->addTab(page, caption(row.caption));
     }
 }
 

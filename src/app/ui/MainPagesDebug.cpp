@@ -53,8 +53,8 @@ QWidget *buildDebugPage()
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(3);
 
-    grid->addWidget(label("Příkaz"), 0, 0);
-    grid->addWidget(label("Odpověď"), 0, 1);
+    grid->addWidget(label(QT_TRANSLATE_NOOP("kemrul::MainPages", "Příkaz")), 0, 0);
+    grid->addWidget(label(QT_TRANSLATE_NOOP("kemrul::MainPages", "Odpověď")), 0, 1);
     grid->addWidget(listView("MemoMakro1"), 1, 0);
     grid->addWidget(listView("MemoRec"), 1, 1);
 

@@ -67,7 +67,7 @@ QWidget *axisGroup(char axis)
 
 QWidget *machineFiles()
 {
-    auto *box = groupBox("GrBoxMachDef", "Definice stroje");
+    auto *box = groupBox("GrBoxMachDef", QT_TRANSLATE_NOOP("kemrul::MainPages", "Definice stroje"));
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(6, 4, 6, 4);
     auto *files = new QListWidget;

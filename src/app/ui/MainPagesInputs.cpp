@@ -133,7 +133,7 @@ QWidget *buildInputsPage()
     gridRow->addWidget(inputDescriptions());
     left->addLayout(gridRow);
     auto *startRow = new QHBoxLayout;
-    startRow->addWidget(label("Start referencí:"));
+    startRow->addWidget(label(QT_TRANSLATE_NOOP("kemrul::MainPages", "Start referencí:")));
     startRow->addWidget(listCombo("StartNum", startInputItems()));
     startRow->addStretch();
     left->addSpacing(6);

@@ -33,7 +33,7 @@ void lockUnstored(QWidget *page)
         if (auto *edit = page->findChild<QLineEdit *>(text(name))) {
             edit->setReadOnly(true);
             edit->setEnabled(false); // explicitly: enabling the page or the group leaves it greyed
-            edit->setToolTip(text("Jednotka tuto hodnotu neukládá"));
+            edit->setToolTip(caption(QT_TRANSLATE_NOOP("kemrul::MainPages", "Jednotka tuto hodnotu neukládá")));
         }
     }
 }
@@ -42,10 +42,10 @@ QWidget *limitsGroup()
 {
     static constexpr const char *Lower[] = {"LoLimitX", "LoLimitY", "LoLimitZ", "LoLimitA"};
     static constexpr const char *Upper[] = {"HiLimitX", "HiLimitY", "HiLimitZ", "HiLimitA"};
-    auto *box = groupBox("GrBoxMpgLim", "Softwarové limity [mm]");
+    auto *box = groupBox("GrBoxMpgLim", QT_TRANSLATE_NOOP("kemrul::MainPages", "Softwarové limity [mm]"));
     QGridLayout *grid = compactGrid(box);
-    grid->addWidget(label("Min"), 0, 1);
-    grid->addWidget(label("Max"), 0, 2);
+    grid->addWidget(label(QT_TRANSLATE_NOOP("kemrul::MainPages", "Min")), 0, 1);
+    grid->addWidget(label(QT_TRANSLATE_NOOP("kemrul::MainPages", "Max")), 0, 2);
     for (int axis = 0; axis < 4; ++axis) {
         grid->addWidget(label(AxisCaptions[axis]), axis + 1, 0);
         QLineEdit *lower = numberEdit(Lower[axis]);
@@ -82,7 +82,7 @@ QWidget *speedGroup()
         {"Zastavení po nečinnosti [ms]", "TimeOver"},
         {"Otáčky vřetene pro X10", "DefSpinSpeed"},
     };
-    auto *box = groupBox("GrBoxMpgSpeed", "Rychlost MPG");
+    auto *box = groupBox("GrBoxMpgSpeed", QT_TRANSLATE_NOOP("kemrul::MainPages", "Rychlost MPG"));
     QGridLayout *grid = compactGrid(box);
     int row = 0;
     for (const Row &r : Rows) {

@@ -16,10 +16,10 @@ namespace {
 
 QWidget *brakeDelayGroup()
 {
-    auto *box = groupBox("GrBoxBreakDelay", "Prodleva odbrždění");
+    auto *box = groupBox("GrBoxBreakDelay", QT_TRANSLATE_NOOP("kemrul::MainPages", "Prodleva odbrždění"));
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(6, 2, 6, 4);
-    layout->addWidget(label("(0-50) [0,1s] "));
+    layout->addWidget(label(QT_TRANSLATE_NOOP("kemrul::MainPages", "(0-50) [0,1s] ")));
     auto *edit = new QLineEdit(QStringLiteral("0"));
     edit->setObjectName(QStringLiteral("BreakDelay"));
     edit->setMaxLength(2);
@@ -31,12 +31,12 @@ QWidget *brakeDelayGroup()
 
 QWidget *commonStepPolarity()
 {
-    auto *box = groupBox("GrBoxStepPoolPol", "STEP XYZA polarita");
+    auto *box = groupBox("GrBoxStepPoolPol", QT_TRANSLATE_NOOP("kemrul::MainPages", "STEP XYZA polarita"));
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(6, 2, 6, 2);
-    auto *rising = new QRadioButton(text("Vzestupná hrana"));
+    auto *rising = new QRadioButton(caption(QT_TRANSLATE_NOOP("kemrul::MainPages", "Vzestupná hrana")));
     rising->setObjectName(QStringLiteral("RadioPolarityInverze"));
-    auto *falling = new QRadioButton(text("Sestupná hrana"));
+    auto *falling = new QRadioButton(caption(QT_TRANSLATE_NOOP("kemrul::MainPages", "Sestupná hrana")));
     falling->setObjectName(QStringLiteral("RadioPolarityNormal"));
     falling->setChecked(true);
     layout->addWidget(rising);

@@ -5,6 +5,7 @@
 #include "base/ui/IndicatorFrame.h"
 #include "base/ui/RadioGroup.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,9 @@ class QWidget;
 namespace kemrul::ui::pages {
 
 inline QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+// An operator text of the pages, marked with QT_TRANSLATE_NOOP("kemrul::MainPages", ...) where it
+// is written, in the language of the windows.
+inline QString caption(const char *utf8) { return QCoreApplication::translate("kemrul::MainPages", utf8); }
 
 // A radio group of the option table, with its caption, items and initial selection.
 RadioGroup *optionGroup(const char *name, QWidget *parent = nullptr);

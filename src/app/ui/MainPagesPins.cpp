@@ -78,10 +78,10 @@ QWidget *axisPinsGroup()
     static constexpr const char *Axes[] = {"X", "Y", "Z", "A"};
     static constexpr const char *Steps[] = {"CboxPinClkX", "CboxPinClkY", "CboxPinClkZ", "CboxPinClkA"};
     static constexpr const char *Directions[] = {"CboxPinDirX", "CboxPinDirY", "CboxPinDirZ", "CboxPinDirA"};
-    auto *box = groupBox("GrBoxPinOsy", "Osy");
+    auto *box = groupBox("GrBoxPinOsy", QT_TRANSLATE_NOOP("kemrul::MainPages", "Osy"));
     QGridLayout *grid = compactGrid(box);
-    grid->addWidget(label("STEP"), 0, 1);
-    grid->addWidget(label("DIR"), 0, 2);
+    grid->addWidget(label(QT_TRANSLATE_NOOP("kemrul::MainPages", "STEP")), 0, 1);
+    grid->addWidget(label(QT_TRANSLATE_NOOP("kemrul::MainPages", "DIR")), 0, 2);
     for (int axis = 0; axis < 4; ++axis) {
         grid->addWidget(label(Axes[axis]), axis + 1, 0);
         grid->addWidget(listCombo(Steps[axis], outputPinItems()), axis + 1, 1);
@@ -92,16 +92,16 @@ QWidget *axisPinsGroup()
 
 QWidget *definitionFiles()
 {
-    auto *box = groupBox("GrBoxPinDef", "Definice pinů");
+    auto *box = groupBox("GrBoxPinDef", QT_TRANSLATE_NOOP("kemrul::MainPages", "Definice pinů"));
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(6, 4, 6, 4);
     auto *files = new QListWidget;
     files->setObjectName(QStringLiteral("FLBoxDef"));
     layout->addWidget(files);
     auto *buttons = new QHBoxLayout;
-    auto *load = new QPushButton(text("Načíst"));
+    auto *load = new QPushButton(caption(QT_TRANSLATE_NOOP("kemrul::MainPages", "Načíst")));
     load->setObjectName(QStringLiteral("SPINDLEPWM"));
-    auto *save = new QPushButton(text("Uložit"));
+    auto *save = new QPushButton(caption(QT_TRANSLATE_NOOP("kemrul::MainPages", "Uložit")));
     save->setObjectName(QStringLiteral("SbtnSaveDef"));
     buttons->addWidget(load);
     buttons->addWidget(save);

@@ -25,6 +25,7 @@ struct Shown
     QStringList menus;
     QString help;
     QStringList portSetup;
+    QStringList pages;
 };
 
 // A main window of its own, in a home of its own.
@@ -38,6 +39,8 @@ Shown shownByANewWindow()
     for (const char *name : {"SouborMnu", "PortMenu", "HelpMenu"})
         s.menus << w.findChild<QMenu *>(QLatin1String(name))->title();
     s.menus << w.DiagnostikaMnu->text();
+    for (int i = 0; i < 3; ++i)
+        s.pages << w.PageControl->tabText(i);
     PortSetupDialog setup(w.state(), nullptr, [] {});
     s.portSetup << setup.windowTitle() << setup.BtnOpen->text() << setup.BtnClose->text();
     HelpWindow help;
@@ -71,6 +74,7 @@ TEST_F(EnglishWindow, TheTranslationPutsTheWindowsIntoEnglishAndLeavesTheLogAlon
                                           "&Tovární nastavení", "&Konec"}));
     EXPECT_EQ(czech.help, "Program slouží ke konfiguraci výstupů jednotky QDX64");
     EXPECT_EQ(czech.portSetup, (QStringList{"Nastavení sériového portu", "Otevřít port", "Zavřít port"}));
+    EXPECT_EQ(czech.pages, (QStringList{"Výstupy/Polarita", "Vstupy/Komunikace", "MPG/Stroj"}));
 
     ASSERT_TRUE(installTranslation(UiLanguage::English));
     const Shown english = shownByANewWindow();
@@ -79,6 +83,7 @@ TEST_F(EnglishWindow, TheTranslationPutsTheWindowsIntoEnglishAndLeavesTheLogAlon
     EXPECT_EQ(english.menus, (QStringList{"&File", "&Port", "&Help", "Save &diagnostics…"}));
     EXPECT_EQ(english.help, "The program configures the outputs of the QDX64 unit");
     EXPECT_EQ(english.portSetup, (QStringList{"Serial port settings", "Open port", "Close port"}));
+    EXPECT_EQ(english.pages, (QStringList{"Outputs/Polarity", "Inputs/Communication", "MPG/Machine"}));
     // What the unit layer writes into the log is the same in either language.
     EXPECT_EQ(startUpLog("DU76"), czechLog);
 
