@@ -370,6 +370,126 @@
         <source>Uložit</source>
         <translation>Save</translation>
     </message>
+    <message>
+        <source>Max. rychlost [mm/s]</source>
+        <translation>Max. speed [mm/s]</translation>
+    </message>
+    <message>
+        <source>Zrychlení [mm/s²]</source>
+        <translation>Acceleration [mm/s²]</translation>
+    </message>
+    <message>
+        <source>Zastavení po nečinnosti [ms]</source>
+        <translation>Stop when idle [ms]</translation>
+    </message>
+    <message>
+        <source>Otáčky vřetene pro X10</source>
+        <translation>Spindle speed for X10</translation>
+    </message>
+    <message>
+        <source>Převod [kroků/mm]</source>
+        <translation>Ratio [steps/mm]</translation>
+    </message>
+    <message>
+        <source>Rychlost reference [mm/s]</source>
+        <translation>Homing speed [mm/s]</translation>
+    </message>
+    <message>
+        <source>Vřeteno</source>
+        <translation>Spindle</translation>
+    </message>
+    <message>
+        <source>PWM vřetene</source>
+        <translation>Spindle PWM</translation>
+    </message>
+    <message>
+        <source>PWM frekvence</source>
+        <translation>PWM frequency</translation>
+    </message>
+    <message>
+        <source>Brzda Z</source>
+        <translation>Z brake</translation>
+    </message>
+    <message>
+        <source>Kryt stroje</source>
+        <translation>Machine cover</translation>
+    </message>
+    <message>
+        <source>Upnutí nástroje</source>
+        <translation>Tool clamp</translation>
+    </message>
+    <message>
+        <source>Povolení driverů</source>
+        <translation>Driver enable</translation>
+    </message>
+    <message>
+        <source>Nabíjecí pumpa</source>
+        <translation>Charge pump</translation>
+    </message>
+    <message>
+        <source>Ref X</source>
+        <translation>Ref X</translation>
+    </message>
+    <message>
+        <source>Ref Y</source>
+        <translation>Ref Y</translation>
+    </message>
+    <message>
+        <source>Ref Z</source>
+        <translation>Ref Z</translation>
+    </message>
+    <message>
+        <source>Ref A</source>
+        <translation>Ref A</translation>
+    </message>
+    <message>
+        <source>Vstup 4</source>
+        <translation>Input 4</translation>
+    </message>
+    <message>
+        <source>Vstup 5</source>
+        <translation>Input 5</translation>
+    </message>
+    <message>
+        <source>Vstup 6</source>
+        <translation>Input 6</translation>
+    </message>
+    <message>
+        <source>Vstup 7</source>
+        <translation>Input 7</translation>
+    </message>
+    <message>
+        <source>Vstup 8</source>
+        <translation>Input 8</translation>
+    </message>
+    <message>
+        <source>Vstup 9</source>
+        <translation>Input 9</translation>
+    </message>
+    <message>
+        <source>Vstup 10</source>
+        <translation>Input 10</translation>
+    </message>
+    <message>
+        <source>Vstup 11</source>
+        <translation>Input 11</translation>
+    </message>
+    <message>
+        <source>Vstup 12</source>
+        <translation>Input 12</translation>
+    </message>
+    <message>
+        <source>Vstup 13</source>
+        <translation>Input 13</translation>
+    </message>
+    <message>
+        <source>Výstupy</source>
+        <translation>Outputs</translation>
+    </message>
+    <message>
+        <source>Vstupy</source>
+        <translation>Inputs</translation>
+    </message>
 </context>
 <context>
     <name>kemrul::MainWindow</name>

@@ -77,10 +77,10 @@ QWidget *speedGroup()
         const char *caption, *edit;
     };
     static constexpr Row Rows[] = {
-        {"Max. rychlost [mm/s]", "MpgMaxSpeed"},
-        {"Zrychlení [mm/s²]", "MpgAcc"},
-        {"Zastavení po nečinnosti [ms]", "TimeOver"},
-        {"Otáčky vřetene pro X10", "DefSpinSpeed"},
+        {QT_TRANSLATE_NOOP("kemrul::MainPages", "Max. rychlost [mm/s]"), "MpgMaxSpeed"},
+        {QT_TRANSLATE_NOOP("kemrul::MainPages", "Zrychlení [mm/s²]"), "MpgAcc"},
+        {QT_TRANSLATE_NOOP("kemrul::MainPages", "Zastavení po nečinnosti [ms]"), "TimeOver"},
+        {QT_TRANSLATE_NOOP("kemrul::MainPages", "Otáčky vřetene pro X10"), "DefSpinSpeed"},
     };
     auto *box = groupBox("GrBoxMpgSpeed", QT_TRANSLATE_NOOP("kemrul::MainPages", "Rychlost MPG"));
     QGridLayout *grid = compactGrid(box);
@@ -122,8 +122,8 @@ QWidget *buildMpgPage()
 
     auto *third = new QVBoxLayout;
     third->setSpacing(6);
-    third->addWidget(framed("ShMpgGear", axisEditsGroup("GrBoxMpgGear", "Převod [kroků/mm]", Gears)));
-    third->addWidget(framed("ShMpgVref", axisEditsGroup("GrBoxMpgVref", "Rychlost reference [mm/s]", ReferenceSpeeds)));
+    third->addWidget(framed("ShMpgGear", axisEditsGroup("GrBoxMpgGear", QT_TRANSLATE_NOOP("kemrul::MainPages", "Převod [kroků/mm]"), Gears)));
+    third->addWidget(framed("ShMpgVref", axisEditsGroup("GrBoxMpgVref", QT_TRANSLATE_NOOP("kemrul::MainPages", "Rychlost reference [mm/s]"), ReferenceSpeeds)));
     third->addStretch();
     columns->addLayout(third);
     columns->addStretch();

@@ -23,28 +23,28 @@ struct PinSelectorRow
 };
 
 constexpr PinSelectorRow OutputSelectors[] = {
-    {"CboxPinSpindle", "Vřeteno", outputPinItems},
-    {"CboxPinSpindlePWM", "PWM vřetene", outputPinItems},
-    {"CboxPWMfreq", "PWM frekvence", pwmFrequencyItems},
-    {"CboxPinLaser", "Laser", outputPinItems},
-    {"CboxPinCool", "Chlazení", outputPinItems},
-    {"CboxPinAirBlow", "Ofuk", outputPinItems},
-    {"CboxPinZBreake", "Brzda Z", outputPinItems},
-    {"CboxPinCoverLock", "Kryt stroje", outputPinItems},
-    {"CboxPinToolClamp", "Upnutí nástroje", outputPinItems},
-    {"CboxPinToolCover", "Kryt nástrojů", outputPinItems},
-    {"CboxPinEnable", "Povolení driverů", outputPinItems},
-    {"CboxPinChargePump", "Nabíjecí pumpa", outputPinItems},
+    {"CboxPinSpindle", QT_TRANSLATE_NOOP("kemrul::MainPages", "Vřeteno"), outputPinItems},
+    {"CboxPinSpindlePWM", QT_TRANSLATE_NOOP("kemrul::MainPages", "PWM vřetene"), outputPinItems},
+    {"CboxPWMfreq", QT_TRANSLATE_NOOP("kemrul::MainPages", "PWM frekvence"), pwmFrequencyItems},
+    {"CboxPinLaser", QT_TRANSLATE_NOOP("kemrul::MainPages", "Laser"), outputPinItems},
+    {"CboxPinCool", QT_TRANSLATE_NOOP("kemrul::MainPages", "Chlazení"), outputPinItems},
+    {"CboxPinAirBlow", QT_TRANSLATE_NOOP("kemrul::MainPages", "Ofuk"), outputPinItems},
+    {"CboxPinZBreake", QT_TRANSLATE_NOOP("kemrul::MainPages", "Brzda Z"), outputPinItems},
+    {"CboxPinCoverLock", QT_TRANSLATE_NOOP("kemrul::MainPages", "Kryt stroje"), outputPinItems},
+    {"CboxPinToolClamp", QT_TRANSLATE_NOOP("kemrul::MainPages", "Upnutí nástroje"), outputPinItems},
+    {"CboxPinToolCover", QT_TRANSLATE_NOOP("kemrul::MainPages", "Kryt nástrojů"), outputPinItems},
+    {"CboxPinEnable", QT_TRANSLATE_NOOP("kemrul::MainPages", "Povolení driverů"), outputPinItems},
+    {"CboxPinChargePump", QT_TRANSLATE_NOOP("kemrul::MainPages", "Nabíjecí pumpa"), outputPinItems},
 };
 
 constexpr PinSelectorRow InputSelectors[] = {
-    {"CboxPinRefX", "Ref X", inputPinItems},   {"CboxPinRefY", "Ref Y", inputPinItems},
-    {"CboxPinRefZ", "Ref Z", inputPinItems},   {"CboxPinRefA", "Ref A", inputPinItems},
-    {"CboxPinIn4", "Vstup 4", inputPinItems},  {"CboxPinIn5", "Vstup 5", inputPinItems},
-    {"CboxPinIn6", "Vstup 6", inputPinItems},  {"CboxPinIn7", "Vstup 7", inputPinItems},
-    {"CboxPinIn8", "Vstup 8", inputPinItems},  {"CboxPinIn9", "Vstup 9", inputPinItems},
-    {"CboxPinIn10", "Vstup 10", inputPinItems}, {"CboxPinIn11", "Vstup 11", inputPinItems},
-    {"CboxPinIn12", "Vstup 12", inputPinItems}, {"CboxPinIn13", "Vstup 13", inputPinItems},
+    {"CboxPinRefX", QT_TRANSLATE_NOOP("kemrul::MainPages", "Ref X"), inputPinItems},   {"CboxPinRefY", QT_TRANSLATE_NOOP("kemrul::MainPages", "Ref Y"), inputPinItems},
+    {"CboxPinRefZ", QT_TRANSLATE_NOOP("kemrul::MainPages", "Ref Z"), inputPinItems},   {"CboxPinRefA", QT_TRANSLATE_NOOP("kemrul::MainPages", "Ref A"), inputPinItems},
+    {"CboxPinIn4", QT_TRANSLATE_NOOP("kemrul::MainPages", "Vstup 4"), inputPinItems},  {"CboxPinIn5", QT_TRANSLATE_NOOP("kemrul::MainPages", "Vstup 5"), inputPinItems},
+    {"CboxPinIn6", QT_TRANSLATE_NOOP("kemrul::MainPages", "Vstup 6"), inputPinItems},  {"CboxPinIn7", QT_TRANSLATE_NOOP("kemrul::MainPages", "Vstup 7"), inputPinItems},
+    {"CboxPinIn8", QT_TRANSLATE_NOOP("kemrul::MainPages", "Vstup 8"), inputPinItems},  {"CboxPinIn9", QT_TRANSLATE_NOOP("kemrul::MainPages", "Vstup 9"), inputPinItems},
+    {"CboxPinIn10", QT_TRANSLATE_NOOP("kemrul::MainPages", "Vstup 10"), inputPinItems}, {"CboxPinIn11", QT_TRANSLATE_NOOP("kemrul::MainPages", "Vstup 11"), inputPinItems},
+    {"CboxPinIn12", QT_TRANSLATE_NOOP("kemrul::MainPages", "Vstup 12"), inputPinItems}, {"CboxPinIn13", QT_TRANSLATE_NOOP("kemrul::MainPages", "Vstup 13"), inputPinItems},
 };
 
 QGridLayout *compactGrid(QWidget *box)
@@ -131,12 +131,12 @@ QWidget *buildPinsPage()
     columns->addLayout(first);
 
     auto *second = new QVBoxLayout;
-    second->addWidget(framed("ShPinOut", selectorGroup("GrBoxPinOut", "Výstupy", OutputSelectors, 2)));
+    second->addWidget(framed("ShPinOut", selectorGroup("GrBoxPinOut", QT_TRANSLATE_NOOP("kemrul::MainPages", "Výstupy"), OutputSelectors, 2)));
     second->addStretch();
     columns->addLayout(second);
 
     auto *third = new QVBoxLayout;
-    third->addWidget(framed("ShPinIn", selectorGroup("GrBoxPinIn", "Vstupy", InputSelectors, 2)));
+    third->addWidget(framed("ShPinIn", selectorGroup("GrBoxPinIn", QT_TRANSLATE_NOOP("kemrul::MainPages", "Vstupy"), InputSelectors, 2)));
     third->addStretch();
     columns->addLayout(third);
     columns->addStretch();
