@@ -105,9 +105,21 @@ void UnitSearchDialog::srchtimTimer()
     srchtim->stop();
     if (m_searching)
         return;
-    m_searching = true;
-    m_outcome = SearchSerialPorts(m_state, *this);
-    m_searching = false;
+    {
+        m_searching = true;
+        // An error report out of the search (the identification after a find) must not leave
+        // the window searching for ever, nor the probed ports held.
+        struct SearchEnd
+        {
+            UnitSearchDialog &d;
+            ~SearchEnd()
+            {
+                d.m_searching = false;
+                d.m_probe.reset();
+            }
+        } end{*this};
+        m_outcome = SearchSerialPorts(m_state, *this);
+    }
     done(m_outcome == SearchOutcome::Found ? QDialog::Accepted : QDialog::Rejected);
 }
 

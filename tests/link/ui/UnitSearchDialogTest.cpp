@@ -5,7 +5,9 @@
 #include "link/Async.h"
 #include "link/UsbLink.h"
 #include "link/ui/PortSetupDialog.h"
+#include "base/Error.h"
 #include "support/FakeUsb.h"
+#include "support/SimUnit.h"
 #include "support/UiTestHelpers.h"
 
 #include <QTimer>
@@ -79,6 +81,24 @@ TEST_F(SearchWindow, ClosedBeforeTheSearchBeganCountsAsStopped)
     EXPECT_EQ(env.logLines().last(), QString::fromUtf8("Hledání jednotky přerušeno"));
     EXPECT_TRUE(env.prompter.messages.empty());
     EXPECT_EQ(asked, 0);
+}
+
+TEST_F(SearchWindow, AnErrorOutOfTheIdentificationEndsTheSearch)
+{
+    test::SimUnit unit("ZO64MPG", 1);
+    state.ReplyTimeoutMs = 200;
+    UnitSearchDialog failing{state, setup,
+                             {[this](const QString &p) { prefix = p; }, [] { return QStringLiteral("0,ZO64MPG"); },
+                              [] { throw Error(QStringLiteral("identification failed")); },
+                              [this] { return QByteArray(prefix.toLatin1() + "?\r"); }}};
+    bool thrown = false;
+    try {
+        failing.srchtimTimer();
+    } catch (const Error &) {
+        thrown = true;
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_FALSE(failing.searching()); // the window can be closed again
 }
 
 } // namespace
