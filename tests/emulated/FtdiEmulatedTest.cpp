@@ -63,7 +63,6 @@ public:
     void plugIn(int address)
     {
         const QByteArray node = "/dev/bus/usb/001/" + QByteArray::number(address).rightJustified(3, '0');
-        m_sysPath = "/sys/devices/pci0000:00/usb1/1-" + QByteArray::number(address);
         ASSERT_TRUE(umockdev_testbed_attach_ioctl(m_testbed, node.constData(), m_handler, nullptr));
         const QByteArray description =
             "P: /devices/pci0000:00/usb1/1-" + QByteArray::number(address) + "\n"
@@ -81,14 +80,13 @@ public:
             << (error ? error->message : "");
     }
 
-    // Unplugged: every call on the open node fails as on a vanished device from now on.
+    // Unplugged: every call on the open node fails as on a vanished device from now on. No
+    // "remove" uevent: libusb's hotplug thread would race the read for the same handle, and what
+    // the read meets first on real hardware is the node's ENODEV.
     void unplug()
     {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_gone = true;
-        }
-        umockdev_testbed_uevent(m_testbed, m_sysPath.constData(), "remove");
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_gone = true;
     }
 
     QList<ControlSetup> vendorRequests()
@@ -171,7 +169,10 @@ private:
         std::lock_guard<std::mutex> lock(m_mutex);
         const gulong request = umockdev_ioctl_client_get_request(client);
         UMockdevIoctlData *arg = umockdev_ioctl_client_get_arg(client);
-        if (m_gone && request != USBDEVFS_RELEASEINTERFACE) {
+        // A vanished device still hands back what had completed (the kernel lets URBs be reaped
+        // after a disconnect), then says ENODEV; everything else fails at once.
+        const bool reap = request == USBDEVFS_REAPURB || request == USBDEVFS_REAPURBNDELAY;
+        if (m_gone && request != USBDEVFS_RELEASEINTERFACE && !(reap && !m_done.isEmpty())) {
             umockdev_ioctl_client_complete(client, -1, ENODEV);
             return TRUE;
         }
@@ -264,7 +265,6 @@ private:
     UMockdevIoctlBase *m_handler = nullptr;
     QByteArray m_product;
     QByteArray m_serial;
-    QByteArray m_sysPath;
     std::mutex m_mutex;
     sim::UnitSim m_unit;
     QByteArray m_toHost;
