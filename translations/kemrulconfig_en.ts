@@ -2,6 +2,51 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="cs">
 <context>
+    <name>kemrul::DriverDialog</name>
+    <message>
+        <source>Uložit do souboru</source>
+        <translation>Save to file</translation>
+    </message>
+    <message>
+        <source>Uložit do QDX     </source>
+        <translation>Save to QDX</translation>
+    </message>
+    <message>
+        <source>Uložit do Driveru</source>
+        <translation>Write to driver</translation>
+    </message>
+    <message>
+        <source>Načíst ze souboru</source>
+        <translation>Load from file</translation>
+    </message>
+    <message>
+        <source>Načíst z QDX</source>
+        <translation>Load from QDX</translation>
+    </message>
+    <message>
+        <source>Řádek příkazu: M, písmeno osy (X, Y, Z, A), IR čtení nebo IW zápis, kód registru (hex); u IW čárka a 8 hex číslic. Předponu !0 doplní program, Enter odešle, prázdný Enter zopakuje poslední příkaz.
+Příklad: mxir6f přečte DRV_STATUS osy X (odpověď 0,80000000).</source>
+        <translation>Command line: M, the axis letter (X, Y, Z, A), IR to read or IW to write, the register code (hex); IW adds a comma and 8 hex digits. The program adds the prefix !0, Enter sends, an empty Enter repeats the last command.
+Example: mxir6f reads DRV_STATUS of axis X (reply 0,80000000).</translation>
+    </message>
+    <message>
+        <source>Svítí, když při změřeném TSTEP pracují StallGuard a coolStep: TCOOLTHRS ≥ TSTEP &gt; THIGH a driver není v režimu stealthChop.</source>
+        <translation>Lit when StallGuard and coolStep work at the measured TSTEP: TCOOLTHRS ≥ TSTEP &gt; THIGH and the driver is not in stealthChop.</translation>
+    </message>
+    <message>
+        <source>StallGuard aktivní</source>
+        <translation>StallGuard active</translation>
+    </message>
+    <message>
+        <source>Smazat GSTAT</source>
+        <translation>Clear GSTAT</translation>
+    </message>
+    <message>
+        <source>Neplatný stav (FFFFFFFF): chyba spojení</source>
+        <translation>Invalid status (FFFFFFFF): link fault</translation>
+    </message>
+</context>
+<context>
     <name>kemrul::HelpWindow</name>
     <message>
         <source>CAN 9 pinů</source>

@@ -11,7 +11,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,11 +33,11 @@ struct SideButton
 };
 
 const SideButton SideButtons[] = {
-    {"BitBtnSaveFile", "Uložit do souboru", &DriverDialog::BitBtnSaveFileClick},
-    {"BitBtnSaveQDX", "Uložit do QDX     ", &DriverDialog::BitBtnSaveQDXClick},
-    {"SitBtnSaveToDrv", "Uložit do Driveru", &DriverDialog::SitBtnSaveToDrvClick},
-    {"BitBtnLoadFromFile", "Načíst ze souboru", &DriverDialog::BitBtnLoadFromFileClick},
-    {"BitBtnLoadFromQdx", "Načíst z QDX", &DriverDialog::BitBtnLoadFromQdxClick},
+    {"BitBtnSaveFile", QT_TRANSLATE_NOOP("kemrul::DriverDialog", "Uložit do souboru"), &DriverDialog::BitBtnSaveFileClick},
+    {"BitBtnSaveQDX", QT_TRANSLATE_NOOP("kemrul::DriverDialog", "Uložit do QDX     "), &DriverDialog::BitBtnSaveQDXClick},
+    {"SitBtnSaveToDrv", QT_TRANSLATE_NOOP("kemrul::DriverDialog", "Uložit do Driveru"), &DriverDialog::SitBtnSaveToDrvClick},
+    {"BitBtnLoadFromFile", QT_TRANSLATE_NOOP("kemrul::DriverDialog", "Načíst ze souboru"), &DriverDialog::BitBtnLoadFromFileClick},
+    {"BitBtnLoadFromQdx", QT_TRANSLATE_NOOP("kemrul::DriverDialog", "Načíst z QDX"), &DriverDialog::BitBtnLoadFromQdxClick},
 };
 
 // Read-only edits on the window's own background, so nobody tries to type into them; the text
@@ -141,7 +143,7 @@ QWidget *DriverDialog::buildTerminalPage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheetTerminal"));
     auto *outer = new QVBoxLayout(page);
-    auto *hint = new QLabel(QStringLiteral(
+    auto *hint = new QLabel(QCoreApplication::translate("kemrul::DriverDialog",
         "Řádek příkazu: M, písmeno osy (X, Y, Z, A), IR čtení nebo IW zápis, kód registru (hex); u IW čárka a 8 hex "
         "číslic. Předponu !0 doplní program, Enter odešle, prázdný Enter zopakuje poslední příkaz.\n"
         "Příklad: mxir6f přečte DRV_STATUS osy X (odpověď 0,80000000)."), page);
@@ -202,20 +204,21 @@ QWidget *DriverDialog::buildStatusPanel()
     auto *extras = new QHBoxLayout;
     auto *armed = new ui::StatusLamp(StatusLampUnlit, panel);
     armed->setObjectName(QStringLiteral("ShStallGuardArmed"));
-    armed->setToolTip(QStringLiteral("Svítí, když při změřeném TSTEP pracují StallGuard a coolStep: TCOOLTHRS ≥ TSTEP > THIGH "
-                                     "a driver není v režimu stealthChop."));
+    armed->setToolTip(QCoreApplication::translate("kemrul::DriverDialog",
+                                                 "Svítí, když při změřeném TSTEP pracují StallGuard a coolStep: "
+                                                 "TCOOLTHRS ≥ TSTEP > THIGH a driver není v režimu stealthChop."));
     extras->addWidget(armed);
-    auto *armedCaption = new QLabel(QStringLiteral("StallGuard aktivní"), panel);
+    auto *armedCaption = new QLabel(QCoreApplication::translate("kemrul::DriverDialog", "StallGuard aktivní"), panel);
     armedCaption->setToolTip(armed->toolTip());
     extras->addWidget(armedCaption);
     extras->addSpacing(12);
-    auto *clear = new QPushButton(QStringLiteral("Smazat GSTAT"), panel);
+    auto *clear = new QPushButton(QCoreApplication::translate("kemrul::DriverDialog", "Smazat GSTAT"), panel);
     clear->setObjectName(QStringLiteral("BtnClearGstat"));
     clear->setAutoDefault(false);
     connect(clear, &QPushButton::clicked, this, &DriverDialog::BtnClearGstatClick);
     extras->addWidget(clear);
     extras->addSpacing(12);
-    auto *invalid = new QLabel(QStringLiteral("Neplatný stav (FFFFFFFF): chyba spojení"), panel);
+    auto *invalid = new QLabel(QCoreApplication::translate("kemrul::DriverDialog", "Neplatný stav (FFFFFFFF): chyba spojení"), panel);
     invalid->setObjectName(QStringLiteral("LbStatusInvalid"));
     invalid->setStyleSheet(QStringLiteral("QLabel { color: white; background: #c00000; padding: 1px 4px; }"));
     invalid->setVisible(false);
@@ -240,7 +243,7 @@ QWidget *DriverDialog::buildSidePanel()
     layout->addWidget(EditCfgId);
     layout->addSpacing(8);
     for (const SideButton &b : SideButtons) {
-        auto *button = new QPushButton(QString::fromUtf8(b.caption), panel);
+        auto *button = new QPushButton(QCoreApplication::translate("kemrul::DriverDialog", b.caption), panel);
         button->setObjectName(QLatin1String(b.name));
         button->setAutoDefault(false);
         button->setMinimumWidth(140);

@@ -3,6 +3,7 @@
 #include "app/ui/HelpWindow.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Translation.h"
+#include "driver/ui/DriverDialog.h"
 #include "link/ui/PortSetupDialog.h"
 
 #include "support/SimUnit.h"
@@ -26,6 +27,7 @@ struct Shown
     QString help;
     QStringList portSetup;
     QStringList pages;
+    QString driverSave;
 };
 
 // A main window of its own, in a home of its own.
@@ -43,6 +45,8 @@ Shown shownByANewWindow()
         s.pages << w.PageControl->tabText(i);
     PortSetupDialog setup(w.state(), nullptr, [] {});
     s.portSetup << setup.windowTitle() << setup.BtnOpen->text() << setup.BtnClose->text();
+    DriverDialog driver(w);
+    s.driverSave = driver.findChild<QPushButton *>(QStringLiteral("BitBtnSaveFile"))->text();
     HelpWindow help;
     s.help = help.findChild<QPlainTextEdit *>(QStringLiteral("Memo2"))->toPlainText().section(QLatin1Char('\n'), 1, 1);
     return s;
@@ -75,6 +79,7 @@ TEST_F(EnglishWindow, TheTranslationPutsTheWindowsIntoEnglishAndLeavesTheLogAlon
     EXPECT_EQ(czech.help, "Program slouží ke konfiguraci výstupů jednotky QDX64");
     EXPECT_EQ(czech.portSetup, (QStringList{"Nastavení sériového portu", "Otevřít port", "Zavřít port"}));
     EXPECT_EQ(czech.pages, (QStringList{"Výstupy/Polarita", "Vstupy/Komunikace", "MPG/Stroj"}));
+    EXPECT_EQ(czech.driverSave, "Uložit do souboru");
 
     ASSERT_TRUE(installTranslation(UiLanguage::English));
     const Shown english = shownByANewWindow();
@@ -84,6 +89,7 @@ TEST_F(EnglishWindow, TheTranslationPutsTheWindowsIntoEnglishAndLeavesTheLogAlon
     EXPECT_EQ(english.help, "The program configures the outputs of the QDX64 unit");
     EXPECT_EQ(english.portSetup, (QStringList{"Serial port settings", "Open port", "Close port"}));
     EXPECT_EQ(english.pages, (QStringList{"Outputs/Polarity", "Inputs/Communication", "MPG/Machine"}));
+    EXPECT_EQ(english.driverSave, "Save to file");
     // What the unit layer writes into the log is the same in either language.
     EXPECT_EQ(startUpLog("DU76"), czechLog);
 
