@@ -66,6 +66,10 @@ int openSerialPort(const Options &options, RunState &state)
 {
     if (!AsyncOpen(options.port, static_cast<std::int32_t>(options.baud), 'n', 1, 8)) {
         const QString path = devicePathForPort(options.port);
+        if (AsyncOpenFailure() == PortOpenFailure::Busy) {
+            printTo(stderr, QStringLiteral("kemrulctl: port busy: %1 (%2) is held by another program\n").arg(options.port, path));
+            return PortBusy;
+        }
         if (accessRefused(path)) {
             printTo(stderr, QStringLiteral("kemrulctl: %1\n").arg(accessRefusedText(options.port, path)));
             return AccessRefused;

@@ -13,7 +13,7 @@ class QCommandLineParser;
 
 namespace kemrul::ctl {
 
-enum Exit { Answered = 0, NoReply = 1, UsageError = 2, AccessRefused = 2, PortReady = -1 };
+enum Exit { Answered = 0, NoReply = 1, UsageError = 2, AccessRefused = 2, PortBusy = 2, PortReady = -1 };
 
 // The options every command takes, already checked.
 struct Options
@@ -55,8 +55,8 @@ bool printExchanges(const TransactionEngine &engine, const QString &port, quint6
 bool reportMissingReply(const TransactionEngine &engine, const QString &port, quint64 timeoutMs);
 
 // Opens the serial port of the options and fills the state for it: PortReady, or the exit status
-// (told on stderr) when it cannot be opened: AccessRefused with how to get access, otherwise
-// NoReply. The port stays open until a PortCloser's scope ends.
+// (told on stderr) when it cannot be opened: AccessRefused with how to get access, PortBusy when
+// another program holds it, otherwise NoReply. The port stays open until a PortCloser's scope ends.
 int openSerialPort(const Options &options, RunState &state);
 struct PortCloser
 {

@@ -69,17 +69,26 @@ bool SerialLink::open(const QString &portName, std::int32_t baudRate, char parit
     m_readPos = 0;
     m_writePos = 0;
     m_lost = false;
+    m_openFailure = PortOpenFailure::None;
 
     const QString path = devicePathForPort(portName);
     // Qt syncs a lock file to disk before it tries the device: a node that is not there
     // (most of the unit search's ports) is told at once instead.
-    if (QDir::isAbsolutePath(path) && !QFileInfo::exists(path))
+    if (QDir::isAbsolutePath(path) && !QFileInfo::exists(path)) {
+        m_openFailure = PortOpenFailure::NoDevice;
         return false;
+    }
     auto port = std::make_unique<QSerialPort>();
     port->setPortName(path);
-    // Qt takes a lock file besides the device itself: a second open of the same port fails.
-    if (!port->open(QIODevice::ReadWrite))
+    if (!port->open(QIODevice::ReadWrite)) {
+        m_openFailure = deviceHeldElsewhere(path) ? PortOpenFailure::Busy : PortOpenFailure::Other;
         return false;
+    }
+    if (!lockOpenPort(*port)) {
+        port->close();
+        m_openFailure = PortOpenFailure::Busy;
+        return false;
+    }
 
     // Settings go in after the open, one by one: a device that refuses one of them (a
     // pseudo-terminal refuses DTR/RTS, Linux refuses 1.5 stop bits) is still an open port.
@@ -258,6 +267,11 @@ bool AsyncOpen(const QString &portName, std::int32_t baudRate, char parity, doub
 void AsyncClose()
 {
     asyncLink().close();
+}
+
+PortOpenFailure AsyncOpenFailure()
+{
+    return asyncLink().openFailure();
 }
 
 void AsyncWrite(const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/Link.h"
+#include "link/PortLock.h"
 
 #include <QSerialPort>
 #include <QString>
@@ -61,12 +62,14 @@ public:
 
     // Port name as the operator sees it ("COM3") or a device path. False only when the port
     // cannot be opened; settings the device refuses (DTR/RTS on a pseudo-terminal) are not failures.
-    // An open port is closed first.
+    // An open port is closed first. A device another program holds, under any name, is not opened.
     bool open(const QString &portName, std::int32_t baudRate, char parity, double stopBits, std::uint8_t dataBits);
     void close();
     // Another speed on the open port, with nothing left of what came before: as if it had just
     // been opened at that speed. False when the port is not open or refuses the speed.
     bool changeSpeed(std::int32_t baudRate);
+    // Why the last open failed (None after a good one).
+    PortOpenFailure openFailure() const { return m_openFailure; }
 
     LinkKind kind() const override { return LinkKind::Serial; }
     bool isOpen() const override;
@@ -95,6 +98,7 @@ private:
     std::uint8_t m_writePos = 0;
     std::uint8_t m_readPos = 0;
     bool m_lost = false;
+    PortOpenFailure m_openFailure = PortOpenFailure::None;
 };
 
 // The module-wide link that the window, the engine and the driver dialog share.
@@ -102,6 +106,8 @@ SerialLink &asyncLink();
 
 bool AsyncOpen(const QString &portName, std::int32_t baudRate, char parity, double stopBits, std::uint8_t dataBits);
 void AsyncClose();
+// Why the last AsyncOpen failed.
+PortOpenFailure AsyncOpenFailure();
 void AsyncWrite(const QString &text);
 bool AsyncReadLine(std::uint32_t timeoutMs, QString &reply);
 

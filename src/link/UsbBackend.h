@@ -16,6 +16,8 @@ constexpr int DeviceNotOpened = 3;
 constexpr int IoError = 4;
 constexpr int InsufficientResources = 5;
 constexpr int InvalidParameter = 6;
+// Not one of the bridge layer's own: another program holds the device.
+constexpr int DeviceBusy = 7;
 } // namespace UsbStatus
 
 // One open FTDI device (or what stands in for one). Every call returns a UsbStatus value.

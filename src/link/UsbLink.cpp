@@ -1,6 +1,7 @@
 #include "link/UsbLink.h"
 
 #include "base/Prompter.h"
+#include "link/PortLock.h"
 #include "link/UsbFtdi.h"
 #include "link/UsbKernelSerial.h"
 #include "link/UsbStandIn.h"
@@ -253,7 +254,12 @@ bool Open_USB(const QString &description, std::uint32_t baudRate, int index)
     if (description.isEmpty())
         return false;
     const char *step = "Open_USB";
-    return shown(step, usbLink().open(description, index, baudRate, step)) == UsbStatus::Ok;
+    const int status = usbLink().open(description, index, baudRate, step);
+    if (status == UsbStatus::DeviceBusy) {
+        prompter().message(MessageKind::Error, portBusyText(QStringLiteral("USB"), description));
+        return false;
+    }
+    return shown(step, status) == UsbStatus::Ok;
 }
 
 void Reset_USB()

@@ -17,13 +17,14 @@ struct UsbStatusText
     const char *suffix;
 };
 
-inline constexpr std::array<UsbStatusText, 6> UsbStatusTexts{{
+inline constexpr std::array<UsbStatusText, 7> UsbStatusTexts{{
     {UsbStatus::InvalidHandle, " - Invalid Handle..."},
     {UsbStatus::DeviceNotFound, " - Device Not Found...."},
     {UsbStatus::DeviceNotOpened, " - Device Not Opened..."},
     {UsbStatus::IoError, " - General IO Error..."},
     {UsbStatus::InsufficientResources, " - Insufficient Resources..."},
     {UsbStatus::InvalidParameter, " - Invalid Parameter ..."},
+    {UsbStatus::DeviceBusy, " - Device Busy (another program holds it)..."},
 }};
 
 // The message for a failed operation; empty for status 0.

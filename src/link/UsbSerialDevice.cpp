@@ -1,5 +1,6 @@
 #include "link/UsbSerialDevice.h"
 
+#include "link/PortLock.h"
 #include "link/SerialHangUp.h"
 
 #include <QFileInfo>
@@ -68,9 +69,15 @@ int UsbSerialDevice::open(const QString &path, std::unique_ptr<UsbDevice> &devic
     auto port = std::make_unique<QSerialPort>();
     port->setPortName(path);
     if (!port->open(QIODevice::ReadWrite)) {
+        if (deviceHeldElsewhere(path))
+            return UsbStatus::DeviceBusy;
         const int status = statusForSerialError(port->error());
         // Opened but refused as a terminal (not a serial device) still counts as not opened.
         return status == UsbStatus::Ok ? UsbStatus::DeviceNotOpened : status;
+    }
+    if (!lockOpenPort(*port)) {
+        port->close();
+        return UsbStatus::DeviceBusy;
     }
     device.reset(new UsbSerialDevice(std::move(port)));
     return UsbStatus::Ok;

@@ -35,7 +35,8 @@ inline constexpr std::array<SerialErrorStatus, 10> SerialErrorStatuses{{
 int statusForSerialError(QSerialPort::SerialPortError error);
 
 // An FTDI bridge reached through a serial device node: the kernel's FTDI driver (/dev/ttyUSBn)
-// or a stand-in (a pseudo-terminal). The node is opened exclusively.
+// or a stand-in (a pseudo-terminal). The node is opened exclusively and locked against other
+// programs under any of its names.
 class UsbSerialDevice : public UsbDevice
 {
 public:

@@ -9,6 +9,8 @@
 #include "link/Async.h"
 #include "link/UsbLink.h"
 #include "link/ui/PortSetupDialog.h"
+#include "link/PortLock.h"
+#include "support/CtlRun.h"
 #include "support/ScopedEnv.h"
 #include "support/SimUnit.h"
 #include "support/UiTestHelpers.h"
@@ -333,6 +335,42 @@ TEST_F(Faults, UsbStandInClosedMidRead)
     EXPECT_FALSE(usbLink().isOpen());
     EXPECT_FALSE(w().state().PortOpen);
     EXPECT_EQ(env.prompter.texts().count(ConnectionLostText), 1) << env.prompter.texts().join('|').toStdString();
+}
+
+// A second program on the unit's device under another name: kemrulctl says the port is busy and
+// sends nothing while the window holds it; the window's own open says so while another holds it.
+TEST_F(Faults, SecondProgramOnTheSameDeviceUnderAnotherName)
+{
+    test::SimUnit unit("ZO64MPG");
+    QTemporaryDir dir;
+    const QString otherName = dir.filePath(QStringLiteral("ttyOtherName"));
+    ASSERT_TRUE(QFile::link(unit.devicePath(), otherName));
+    start();
+
+    unit->clearReceivedLines();
+    QProcessEnvironment ctlEnv = QProcessEnvironment::systemEnvironment();
+    ctlEnv.insert(QStringLiteral("KEMRUL_COM2"), otherName);
+    const QString backup = dir.filePath(QStringLiteral("unit.kset"));
+    const test::CtlRun r = test::kemrulctl({"--port", "COM2", "--timeout", "300", "backup", backup}, ctlEnv);
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("port busy"))) << r.err.toStdString();
+    EXPECT_TRUE(unit->receivedLines().isEmpty());
+    EXPECT_FALSE(QFile::exists(backup));
+    usableAfterwards(unit.host());
+
+    AsyncClose();
+    SerialLink other;
+    ASSERT_TRUE(other.open(otherName, 115200, 'n', 1, 8));
+    env.prompter.clear();
+    bounded([&] { reopenThroughThePortMenu(); });
+    EXPECT_TRUE(env.prompter.texts().contains(portBusyText(QStringLiteral("COM1"), unit.devicePath())))
+        << env.prompter.texts().join('|').toStdString();
+    EXPECT_FALSE(w().state().PortOpen);
+    EXPECT_FALSE(asyncLink().isOpen());
+
+    other.close();
+    bounded([&] { reopenThroughThePortMenu(); });
+    EXPECT_TRUE(asyncLink().isOpen());
 }
 
 } // namespace

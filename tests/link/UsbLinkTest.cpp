@@ -163,6 +163,7 @@ TEST_F(UsbLayer, EveryFailingStepShowsItsOperation)
         {"count", 4, "GetFTDeviceCount - General IO Error..."},
         {"description", 5, "GetFTDeviceDescription - Insufficient Resources..."},
         {"open", 3, "Open_USB - Device Not Opened..."},
+        {"open", 7, "Port USB (Vistan) používá jiný program. Ukončete jej a otevřete port znovu."},
         {"data", 6, "SetDataCharacteristics - Invalid Parameter ..."},
         {"flow", 1, "SetFlowControl - Invalid Handle..."},
         {"baud", 6, "SetBaudRate - Invalid Parameter ..."},

@@ -30,7 +30,7 @@ namespace {
 
 const QString SerialOpenTitle = QStringLiteral("Kemrul config v3.7 - port ");
 const QString UsbOpenTitle = QStringLiteral("Kemrul config v3.7 - port USB, řadič FTDI, D2XX - ");
-const QString UsbFailedTitle = QStringLiteral("Kemrul  config v3.7 - Žádný port"); // sic: two blanks
+const QString OpenFailedTitle = QStringLiteral("Kemrul  config v3.7 - Žádný port"); // sic: two blanks
 
 constexpr int ComPortCount = 8;
 constexpr int UnitAddressCount = 8;
@@ -283,15 +283,22 @@ void PortSetupDialog::BtnOpenClick()
         m_setPrefix(QStringLiteral("!%1").arg(selectedAddress()));
 
     if (!usbSelected()) {
-        // A port the system refuses to this user is said, with how to get access: the
-        // identification would only report a missing unit. Any other port that will not open
-        // is not reported: the identification that follows finds no unit.
-        if (!AsyncOpen(m_state.PortName, static_cast<std::int32_t>(m_state.BaudRate), 'n', 1, 8)
-            && accessRefused(devicePathForPort(m_state.PortName))) {
-            m_state.PortOpen = false;
-            setMainTitle(UsbFailedTitle);
-            prompter().message(MessageKind::Error, accessRefusedText(m_state.PortName, devicePathForPort(m_state.PortName)));
-            return;
+        // Another program on the same device would answer in our place, and a port the system
+        // refuses to this user needs its access first: both are said, and the port is not open.
+        // Any other port that will not open is not reported: the identification that follows
+        // finds no unit.
+        if (!AsyncOpen(m_state.PortName, static_cast<std::int32_t>(m_state.BaudRate), 'n', 1, 8)) {
+            const QString path = devicePathForPort(m_state.PortName);
+            const bool busy = AsyncOpenFailure() == PortOpenFailure::Busy;
+            if (busy || accessRefused(path)) {
+                m_state.PortOpen = false;
+                setMainTitle(OpenFailedTitle);
+                if (!busy)
+                    prompter().message(MessageKind::Error, accessRefusedText(m_state.PortName, path));
+                else if (m_tellBusyPort)
+                    prompter().message(MessageKind::Error, portBusyText(m_state.PortName, path));
+                return;
+            }
         }
         m_state.PortOpen = true;
         setMainTitle(SerialOpenTitle + m_state.PortName + QStringLiteral(" - ") + QString::number(m_state.BaudRate));
@@ -301,7 +308,7 @@ void PortSetupDialog::BtnOpenClick()
     // The USB layer has shown what failed; the groups stay disabled until BtnClose.
     if (!Open_USB(m_state.SelectedUsbDevice, m_state.BaudRate, m_state.SelectedUsbIndex)) {
         m_state.PortOpen = false;
-        setMainTitle(UsbFailedTitle);
+        setMainTitle(OpenFailedTitle);
         return;
     }
     Reset_USB();

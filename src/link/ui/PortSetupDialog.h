@@ -48,6 +48,9 @@ public:
     void setPrefixAccess(std::function<QString()> get, std::function<void(const QString &)> set);
     // The address chosen, 0 .. 7.
     int selectedAddress() const;
+    // The unit search opens port after port: a busy one is one failed attempt among many there,
+    // not a box each time.
+    void setTellBusyPort(bool tell) { m_tellBusyPort = tell; }
 
     // The main window's title while no link is open.
     static const QString NoPortTitle;
@@ -96,6 +99,7 @@ private:
     std::function<void()> m_showHelp;
     std::function<QString()> m_getPrefix;
     std::function<void(const QString &)> m_setPrefix;
+    bool m_tellBusyPort = true;
 };
 
 } // namespace kemrul

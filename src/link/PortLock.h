@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QSerialPort;
+
+namespace kemrul {
+
+// Why an open of a port failed.
+enum class PortOpenFailure { None, NoDevice, Busy, Other };
+
+// Qt's lock file is named after the path as given and TIOCEXCL does not stop root, so the same
+// device under another name, or a second program run as root, would get through both. An
+// exclusive lock on the device's own open descriptor holds for every name and every user.
+// False when another program holds the device; true where there is nothing to lock.
+bool lockOpenPort(const QSerialPort &port);
+
+// After an open failed: whether another program holds the device at `path`.
+bool deviceHeldElsewhere(const QString &path);
+
+// What the operator reads when another program holds the port. `port` as the operator knows
+// it, `path` the device behind it (left out when the same).
+QString portBusyText(const QString &port, const QString &path);
+
+} // namespace kemrul
