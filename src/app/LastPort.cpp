@@ -3,13 +3,13 @@
 #include "base/ActivityLog.h"
 #include "base/AppPaths.h"
 #include "base/Conversions.h"
-#include "base/TextLines.h"
 #include "base/Error.h"
+#include "base/FileAccess.h"
+#include "base/TextLines.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -34,11 +34,6 @@ std::optional<std::uint32_t> baudValue(const QString &text)
     return static_cast<std::uint32_t>(value);
 }
 
-QString nativePath(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 } // namespace
 
 QString lastPortPath()
@@ -57,8 +52,9 @@ void ReadLastPort(RunState &state)
     if (!QFileInfo::exists(path))
         return;
     QStringList lines;
-    if (!readTextLines(path, lines))
-        throw Error(QStringLiteral("Nelze číst soubor posledního portu: ") + nativePath(path));
+    QString reason;
+    if (!readTextLines(path, lines, 255, &reason))
+        throw Error(QStringLiteral("Nelze číst soubor posledního portu: %1 (%2)").arg(nativePath(path), reason));
     for (const QString &line : lines) {
         QString key;
         QString value;
@@ -83,12 +79,9 @@ void WriteLastPort(const RunState &state)
     const QString path = lastPortPath();
     const QByteArray content = "PORT=" + state.PortName.toUtf8() + "\r\nBAUD="
                                + QByteArray::number(state.BaudRate) + "\r\n";
-    QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
-    if (!ok) {
-        file.cancelWriting();
-        throw Error(QStringLiteral("Nelze uložit soubor posledního portu: ") + nativePath(path));
-    }
+    QString reason;
+    if (!replaceFile(path, content, reason))
+        throw Error(QStringLiteral("Nelze uložit soubor posledního portu: %1 (%2)").arg(nativePath(path), reason));
     WriteActivityLog(QStringLiteral("lastPort Write. Port:") + state.PortName + QStringLiteral(" Baud:")
                      + QString::number(state.BaudRate));
 }

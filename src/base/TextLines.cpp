@@ -1,9 +1,9 @@
 #include "base/TextLines.h"
 
 #include "base/Conversions.h"
+#include "base/FileAccess.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -52,11 +52,17 @@ QString DecodeLine(const QByteArray &bytes, LineEncoding encoding)
 }
 
 bool forEachTextLine(const QString &path, const std::function<bool(const QString &, int)> &take, int maxChars,
-                     LineEncoding encoding)
+                     LineEncoding encoding, QString *reason)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QString why;
+    const auto failed = [&](const QString &text) {
+        if (reason)
+            *reason = text;
         return false;
+    };
+    if (!openRegularFile(file, why))
+        return failed(why);
     // Four bytes per character at most in UTF-8: enough bytes for every character kept.
     const qsizetype maxBytes = 4 * static_cast<qsizetype>(std::max(maxChars, 0)) + 4;
     QByteArray line;
@@ -72,7 +78,7 @@ bool forEachTextLine(const QString &path, const std::function<bool(const QString
     for (;;) {
         const qint64 n = file.read(chunk, sizeof chunk);
         if (n < 0)
-            return false;
+            return failed(file.errorString());
         if (n == 0)
             break;
         for (qint64 i = 0; i < n; ++i) {
@@ -93,10 +99,10 @@ bool forEachTextLine(const QString &path, const std::function<bool(const QString
     }
     if (!line.isEmpty())
         endLine();
-    return file.error() == QFileDevice::NoError;
+    return file.error() == QFileDevice::NoError || failed(file.errorString());
 }
 
-bool readTextLines(const QString &path, QStringList &lines, int maxChars)
+bool readTextLines(const QString &path, QStringList &lines, int maxChars, QString *reason)
 {
     return forEachTextLine(
         path,
@@ -104,19 +110,15 @@ bool readTextLines(const QString &path, QStringList &lines, int maxChars)
             lines << line;
             return true;
         },
-        maxChars);
+        maxChars, LineEncoding::Utf8, reason);
 }
 
-bool writeTextLines(const QString &path, const QStringList &lines)
+bool writeTextLines(const QString &path, const QStringList &lines, QString &reason)
 {
     QByteArray content;
     for (const QString &line : lines)
         content += line.toUtf8() + "\r\n";
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
-        return true;
-    file.cancelWriting();
-    return false;
+    return replaceFile(path, content, reason);
 }
 
 } // namespace kemrul

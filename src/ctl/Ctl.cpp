@@ -65,16 +65,20 @@ bool reportMissingReply(const TransactionEngine &engine, const QString &port, qu
 int openSerialPort(const Options &options, RunState &state)
 {
     if (!AsyncOpen(options.port, static_cast<std::int32_t>(options.baud), 'n', 1, 8)) {
-        const QString path = devicePathForPort(options.port);
+        const PortDevice device = portDevice(options.port);
         if (AsyncOpenFailure() == PortOpenFailure::Busy) {
-            printTo(stderr, QStringLiteral("kemrulctl: port busy: %1 (%2) is held by another program\n").arg(options.port, path));
+            printTo(stderr, QStringLiteral("kemrulctl: port busy: %1 (%2) is held by another program\n").arg(options.port, device.path));
             return PortBusy;
         }
-        if (accessRefused(path)) {
-            printTo(stderr, QStringLiteral("kemrulctl: %1\n").arg(accessRefusedText(options.port, path)));
+        if (!device.error.isEmpty()) {
+            printTo(stderr, QStringLiteral("kemrulctl: %1\n").arg(device.error));
+            return NoReply;
+        }
+        if (accessRefused(device.path)) {
+            printTo(stderr, QStringLiteral("kemrulctl: %1\n").arg(accessRefusedText(options.port, device.path)));
             return AccessRefused;
         }
-        printTo(stderr, QStringLiteral("kemrulctl: cannot open %1 (%2)\n").arg(options.port, path));
+        printTo(stderr, QStringLiteral("kemrulctl: cannot open %1 (%2)\n").arg(options.port, device.path));
         return NoReply;
     }
     state.PortName = options.port;

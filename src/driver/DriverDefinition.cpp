@@ -4,6 +4,7 @@
 #include "base/AppPaths.h"
 #include "base/Conversions.h"
 #include "base/Error.h"
+#include "base/FileAccess.h"
 #include "base/TextLines.h"
 #include "driver/DriverHost.h"
 
@@ -154,11 +155,6 @@ bool splitDefinitionLine(const QString &line, QString &key, QString &value)
     return true;
 }
 
-QString nativePath(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 } // namespace
 
 QStringList DriverDefinitionLines(const DriverAxisConfig &config)
@@ -190,8 +186,9 @@ QStringList DriverDefinitionLines(const DriverAxisConfig &config)
 
 void WriteDriverDefinition(const QString &fileName, const DriverAxisConfig &config)
 {
-    if (!writeTextLines(fileName, DriverDefinitionLines(config)))
-        throw Error(QStringLiteral("Nelze uložit soubor: ") + nativePath(fileName));
+    QString reason;
+    if (!writeTextLines(fileName, DriverDefinitionLines(config), reason))
+        throw Error(QStringLiteral("Nelze uložit soubor: %1 (%2)").arg(nativePath(fileName), reason));
     WriteActivityLog(QStringLiteral("Driver Config Write (") + fileName + QLatin1Char(')'));
 }
 
@@ -204,6 +201,7 @@ void ReadDriverDefinition(const QString &fileName, DriverAxisConfig &config, QSt
         if (!ignored.contains(name))
             ignored << name;
     };
+    QString reason;
     const bool read = forEachTextLine(fileName, [&](const QString &line, int) {
         QString upperKey;
         QString value;
@@ -242,9 +240,9 @@ void ReadDriverDefinition(const QString &fileName, DriverAxisConfig &config, QSt
         else
             config.CfgId = static_cast<std::int32_t>(*number);
         return true;
-    }, ShortTextLength);
+    }, ShortTextLength, LineEncoding::Utf8, &reason);
     if (!read)
-        throw Error(QStringLiteral("Nelze číst soubor: ") + nativePath(fileName));
+        throw Error(QStringLiteral("Nelze číst soubor: %1 (%2)").arg(nativePath(fileName), reason));
     if (ignoredKeys)
         *ignoredKeys = ignored;
     if (!ignored.isEmpty())
@@ -267,15 +265,19 @@ QString FindMotorFile(std::int32_t number, const QString &folder)
                                             QDir::Files | QDir::Readable, QDir::Name);
     for (const QString &name : names) {
         const QString path = dir.filePath(name);
+        // A FIFO or a device among the definitions (a link to one, too) is no motor.
+        if (!isRegularFile(path))
+            continue;
         QString first;
         bool any = false;
+        QString reason;
         const bool read = forEachTextLine(path, [&](const QString &line, int) {
             first = line;
             any = true;
             return false;
-        }, ShortTextLength);
+        }, ShortTextLength, LineEncoding::Utf8, &reason);
         if (!read)
-            throw Error(QStringLiteral("Nelze číst soubor: ") + nativePath(path));
+            throw Error(QStringLiteral("Nelze číst soubor: %1 (%2)").arg(nativePath(path), reason));
         QString upperKey;
         QString value;
         if (!any || !splitDefinitionLine(first, upperKey, value) || upperKey != CfgIdKey.toUpper())

@@ -3,22 +3,20 @@
 #include "base/AppPaths.h"
 #include "base/Conversions.h"
 #include "base/Error.h"
+#include "base/FileAccess.h"
 #include "base/Prompter.h"
 #include "base/TextLines.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace kemrul {
 
 namespace {
 
 const QString kSaveTitle = QStringLiteral("Uložit nastavení");
-
-QString nativePath(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 } // namespace
 
@@ -29,7 +27,12 @@ QStringList DefinitionFileNames(const DefinitionFormat &format)
 
 QStringList DefinitionFileNames(const QString &extension)
 {
-    return QDir(paths::definitionsFolder()).entryList({QLatin1Char('*') + extension}, QDir::Files, QDir::Name);
+    const QDir folder(paths::definitionsFolder());
+    QStringList names = folder.entryList({QLatin1Char('*') + extension}, QDir::Files, QDir::Name);
+    // The list offers files to read: a link to a FIFO or a device is none.
+    names.erase(std::remove_if(names.begin(), names.end(), [&](const QString &name) { return !isRegularFile(folder.filePath(name)); }),
+                names.end());
+    return names;
 }
 
 QString DefinitionPathToLoad(const QString &selectedName)
@@ -72,21 +75,23 @@ bool DefinitionFileExists(const QString &path)
 void ForEachDefinitionLine(const QString &path, const std::function<void(const QString &, int)> &take,
                            LineEncoding encoding)
 {
+    QString reason;
     const bool read = forEachTextLine(
         path,
         [&take](const QString &line, int number) {
             take(line, number);
             return true;
         },
-        ShortTextLength, encoding);
+        ShortTextLength, encoding, &reason);
     if (!read)
-        throw Error(QStringLiteral("Nelze číst soubor ") + nativePath(path));
+        throw Error(QStringLiteral("Nelze číst soubor %1 (%2)").arg(nativePath(path), reason));
 }
 
 void WriteDefinitionLines(const QString &path, const QStringList &lines)
 {
-    if (!writeTextLines(path, lines))
-        throw Error(QStringLiteral("Nelze zapsat soubor ") + nativePath(path));
+    QString reason;
+    if (!writeTextLines(path, lines, reason))
+        throw Error(QStringLiteral("Nelze zapsat soubor %1 (%2)").arg(nativePath(path), reason));
 }
 
 void RejectDefinitionLine(const QString &path, int number, const QString &line)

@@ -70,8 +70,15 @@ bool SerialLink::open(const QString &portName, std::int32_t baudRate, char parit
     m_writePos = 0;
     m_lost = false;
     m_openFailure = PortOpenFailure::None;
+    m_openFailureText.clear();
 
-    const QString path = devicePathForPort(portName);
+    const PortDevice device = portDevice(portName);
+    if (!device.error.isEmpty()) {
+        m_openFailure = PortOpenFailure::PortsFileUnreadable;
+        m_openFailureText = device.error;
+        return false;
+    }
+    const QString path = device.path;
     // Qt syncs a lock file to disk before it tries the device: a node that is not there
     // (most of the unit search's ports) is told at once instead.
     if (QDir::isAbsolutePath(path) && !QFileInfo::exists(path)) {
@@ -80,13 +87,13 @@ bool SerialLink::open(const QString &portName, std::int32_t baudRate, char parit
     }
     auto port = std::make_unique<QSerialPort>();
     port->setPortName(path);
-    if (!port->open(QIODevice::ReadWrite)) {
-        m_openFailure = deviceHeldElsewhere(path) ? PortOpenFailure::Busy : PortOpenFailure::Other;
-        return false;
-    }
-    if (!lockOpenPort(*port)) {
+    const bool opened = port->open(QIODevice::ReadWrite);
+    if (!opened || !lockOpenPort(*port)) {
+        const bool busy = opened || deviceHeldElsewhere(path);
         port->close();
-        m_openFailure = PortOpenFailure::Busy;
+        m_openFailure = busy ? PortOpenFailure::Busy : PortOpenFailure::Other;
+        if (busy)
+            m_openFailureText = portBusyText(portName, path);
         return false;
     }
 
@@ -272,6 +279,11 @@ void AsyncClose()
 PortOpenFailure AsyncOpenFailure()
 {
     return asyncLink().openFailure();
+}
+
+QString AsyncOpenFailureText()
+{
+    return asyncLink().openFailureText();
 }
 
 void AsyncWrite(const QString &text)

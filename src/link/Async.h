@@ -68,8 +68,10 @@ public:
     // Another speed on the open port, with nothing left of what came before: as if it had just
     // been opened at that speed. False when the port is not open or refuses the speed.
     bool changeSpeed(std::int32_t baudRate);
-    // Why the last open failed (None after a good one).
+    // Why the last open failed (None after a good one), and what the operator is told of it
+    // (empty where the failure is not told: a missing or refused device).
     PortOpenFailure openFailure() const { return m_openFailure; }
+    QString openFailureText() const { return m_openFailureText; }
 
     LinkKind kind() const override { return LinkKind::Serial; }
     bool isOpen() const override;
@@ -99,6 +101,7 @@ private:
     std::uint8_t m_readPos = 0;
     bool m_lost = false;
     PortOpenFailure m_openFailure = PortOpenFailure::None;
+    QString m_openFailureText;
 };
 
 // The module-wide link that the window, the engine and the driver dialog share.
@@ -106,8 +109,9 @@ SerialLink &asyncLink();
 
 bool AsyncOpen(const QString &portName, std::int32_t baudRate, char parity, double stopBits, std::uint8_t dataBits);
 void AsyncClose();
-// Why the last AsyncOpen failed.
+// Why the last AsyncOpen failed, and the text for the operator.
 PortOpenFailure AsyncOpenFailure();
+QString AsyncOpenFailureText();
 void AsyncWrite(const QString &text);
 bool AsyncReadLine(std::uint32_t timeoutMs, QString &reply);
 

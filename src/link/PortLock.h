@@ -6,8 +6,9 @@ class QSerialPort;
 
 namespace kemrul {
 
-// Why an open of a port failed.
-enum class PortOpenFailure { None, NoDevice, Busy, Other };
+// Why an open of a port failed. PortsFileUnreadable: the ports file is there but cannot be read,
+// so the port's device is not known.
+enum class PortOpenFailure { None, NoDevice, Busy, PortsFileUnreadable, Other };
 
 // Qt's lock file is named after the path as given and TIOCEXCL does not stop root, so the same
 // device under another name, or a second program run as root, would get through both. An

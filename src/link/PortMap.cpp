@@ -2,15 +2,21 @@
 
 #include "base/AppPaths.h"
 #include "base/Conversions.h"
+#include "base/FileAccess.h"
 #include "base/TextLines.h"
 #include "link/SerialDevices.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+
+#include <array>
 
 namespace kemrul {
 
 namespace {
+
+constexpr int ComPorts = 8;
 
 // 1..8 for "COM1".."COM8" (any letter case), 0 for every other name.
 int comNumber(const QString &name)
@@ -21,45 +27,84 @@ int comNumber(const QString &name)
     return (d >= u'1' && d <= u'8') ? d - u'0' : 0;
 }
 
-// The path of the last "COMn=path" line of the ports file; keys in any case, the path as written.
-QString pathFromPortsFile(int n)
+// The ports file as last read: every open asks for it, so it is read again only when it changed,
+// and only its eight paths are kept, whatever its length.
+struct PortsFile
 {
-    QStringList lines;
-    if (!readTextLines(paths::definitionsFolder() + QStringLiteral("/ports"), lines))
-        return {};
-    const QString wanted = QStringLiteral("COM") + QString::number(n);
-    QString found;
-    for (const QString &line : lines) {
-        QString key;
-        QString upperValue;
-        SplitKeyValue(line, key, upperValue);
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0 || key != wanted)
-            continue;
-        const QString path = line.mid(eq + 1).trimmed();
-        if (!path.isEmpty())
-            found = path;
-    }
-    return found;
+    QString path;
+    qint64 size = -1;
+    QDateTime modified;
+    QDateTime changed;
+    std::array<QString, ComPorts> paths; // the last "COMn=path" line of each name
+};
+
+PortsFile &cached()
+{
+    static PortsFile file;
+    return file;
+}
+
+// The paths of the ports file; false with the reason when it is there but cannot be read.
+bool readPortsFile(const QString &path, const QFileInfo &info, PortsFile &out, QString &reason)
+{
+    PortsFile read;
+    read.path = path;
+    read.size = info.size();
+    read.modified = info.lastModified();
+    read.changed = info.metadataChangeTime();
+    const bool ok = forEachTextLine(
+        path,
+        [&read](const QString &line, int) {
+            QString key;
+            QString upperValue;
+            SplitKeyValue(line, key, upperValue);
+            const int eq = line.indexOf(QLatin1Char('='));
+            const int n = comNumber(key);
+            // Keys in any case (the split upper-cases them), the path as written.
+            if (eq < 0 || n == 0)
+                return true;
+            const QString device = line.mid(eq + 1).trimmed();
+            if (!device.isEmpty())
+                read.paths[static_cast<std::size_t>(n - 1)] = device;
+            return true;
+        },
+        255, LineEncoding::Utf8, &reason);
+    if (ok)
+        out = read;
+    return ok;
 }
 
 } // namespace
 
-QString devicePathForPort(const QString &portName)
+PortDevice portDevice(const QString &portName)
 {
 #ifdef Q_OS_WIN
-    return portName;
+    return {portName, {}};
 #else
     const int n = comNumber(portName);
     if (n == 0)
-        return portName;
+        return {portName, {}};
     const QString fromEnvironment = qEnvironmentVariable(qPrintable(QStringLiteral("KEMRUL_COM") + QString::number(n)));
     if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    const QString fromFile = pathFromPortsFile(n);
-    if (!fromFile.isEmpty())
-        return fromFile;
-    return QStringLiteral("/dev/ttyUSB") + QString::number(n - 1);
+        return {fromEnvironment, {}};
+
+    const QString fallback = QStringLiteral("/dev/ttyUSB") + QString::number(n - 1);
+    const QString path = paths::definitionsFolder() + QStringLiteral("/ports");
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        cached() = PortsFile{};
+        return {fallback, {}};
+    }
+    PortsFile &file = cached();
+    QString reason;
+    const bool same = file.path == path && info.isFile() && file.size == info.size() && file.modified == info.lastModified()
+                      && file.changed == info.metadataChangeTime();
+    if (!same && !readPortsFile(path, info, file, reason)) {
+        file = PortsFile{};
+        return {{}, QStringLiteral("Soubor portů %1 nelze přečíst (%2): port %3 nebyl otevřen.").arg(nativePath(path), reason, portName)};
+    }
+    const QString &fromFile = file.paths[static_cast<std::size_t>(n - 1)];
+    return {fromFile.isEmpty() ? fallback : fromFile, {}};
 #endif
 }
 
@@ -70,7 +115,13 @@ bool mapPortToDevice(int n, const QString &path)
     if (QFileInfo::exists(file) && !readTextLines(file, lines))
         return false; // a file that cannot be read is not replaced by one line
     QDir().mkpath(paths::definitionsFolder());
-    return writeTextLines(file, portsFileLinesWith(lines, n, path));
+    QString reason;
+    return writeTextLines(file, portsFileLinesWith(lines, n, path), reason);
+}
+
+QString devicePathForPort(const QString &portName)
+{
+    return portDevice(portName).path;
 }
 
 } // namespace kemrul

@@ -2,6 +2,7 @@
 
 #include "base/Conversions.h"
 #include "base/Error.h"
+#include "base/FileAccess.h"
 #include "unit/Identification.h"
 #include "unit/RegisterMap.h"
 #include "unit/OptionGroups.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <iterator>
@@ -368,16 +368,17 @@ QByteArray SettingsFileText(const SettingsFile &file)
 
 void WriteSettingsFile(const QString &path, const SettingsFile &file)
 {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(SettingsFileText(file)) < 0 || !out.commit())
-        throw Error(QStringLiteral("Soubor nastavení nelze zapsat: %1 (%2)").arg(QDir::toNativeSeparators(path), out.errorString()));
+    QString reason;
+    if (!replaceFile(path, SettingsFileText(file), reason))
+        throw Error(QStringLiteral("Soubor nastavení nelze zapsat: %1 (%2)").arg(nativePath(path), reason));
 }
 
 SettingsFile ReadSettingsFile(const QString &path, const SettingsSection *section)
 {
     QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Soubor nastavení nelze otevřít: %1 (%2)").arg(QDir::toNativeSeparators(path), in.errorString()));
+    QString reason;
+    if (!openRegularFile(in, reason))
+        throw Error(QStringLiteral("Soubor nastavení nelze otevřít: %1 (%2)").arg(nativePath(path), reason));
     const QByteArray bytes = in.read(kMaxBytes + 1);
     if (in.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Soubor nastavení nelze přečíst: %1 (%2)").arg(QDir::toNativeSeparators(path), in.errorString()));
@@ -411,7 +412,7 @@ SettingsFile ParseSettingsText(const QByteArray &text, const QString &fileName, 
         const QString line = lineText(raw, number, reject);
         const int eq = line.indexOf(QLatin1Char('='));
         if (eq < 1)
-            reject.atLine(number, QStringLiteral("očekáváno Klíč=hodnota, je \"%1\"").arg(line.left(40)));
+            reject.atLine(number, QStringLiteral("očekáváno Klíč=hodnota, je \"%1\"").arg(CutText(line, 40)));
         const QString key = line.left(eq);
         const QString value = line.mid(eq + 1);
         if (seen.contains(key))
@@ -459,7 +460,7 @@ SettingsFile ParseSettingsText(const QByteArray &text, const QString &fileName, 
         else
             reject.atLine(s.line, QStringLiteral("neznámý klíč \"%1\" pro jednotku %2").arg(s.key, unitName));
         if (!problem.isEmpty())
-            reject.atLine(s.line, QStringLiteral("%1=%2: %3").arg(s.key, s.value.left(40), problem));
+            reject.atLine(s.line, QStringLiteral("%1=%2: %3").arg(s.key, CutText(s.value, 40), problem));
     }
     QStringList expected;
     for (const SettingControl &c : controls)

@@ -54,6 +54,7 @@ ProgramWindows &ProgramWindows::operator=(ProgramWindows &&other) noexcept
         setup = std::move(other.setup);
         help = std::move(other.help);
         search = std::move(other.search);
+        driverDialog = std::move(other.driverDialog);
     }
     return *this;
 }
@@ -61,6 +62,7 @@ ProgramWindows &ProgramWindows::operator=(ProgramWindows &&other) noexcept
 void ProgramWindows::reset()
 {
     // The dialogs are the main window's children: they go first, or it would delete them too.
+    driverDialog.reset();
     search.reset();
     help.reset();
     setup.reset();

@@ -164,8 +164,15 @@ void MainWindow::openLastPort()
 {
     if (lastPortExists())
         ReadLastPort(m_state);
-    if (m_state.PortName != QLatin1String("USB"))
-        AsyncOpen(m_state.PortName, static_cast<std::int32_t>(m_state.BaudRate), 'n', 1, 8);
+    if (m_state.PortName == QLatin1String("USB"))
+        return;
+    // A busy port, or one whose device the unreadable ports file hides, is said; the search
+    // that follows looks further.
+    if (!AsyncOpen(m_state.PortName, static_cast<std::int32_t>(m_state.BaudRate), 'n', 1, 8)
+        && !AsyncOpenFailureText().isEmpty()) {
+        WriteActivityLog(AsyncOpenFailureText());
+        prompter().message(MessageKind::Error, AsyncOpenFailureText());
+    }
 }
 
 void MainWindow::identifyAtStartUp()

@@ -1,5 +1,6 @@
 #include "link/ui/PortSetupDialog.h"
 
+#include "base/ActivityLog.h"
 #include "base/Prompter.h"
 #include "link/Async.h"
 #include "link/PortAccess.h"
@@ -283,20 +284,24 @@ void PortSetupDialog::BtnOpenClick()
         m_setPrefix(QStringLiteral("!%1").arg(selectedAddress()));
 
     if (!usbSelected()) {
-        // Another program on the same device would answer in our place, and a port the system
-        // refuses to this user needs its access first: both are said, and the port is not open.
+        // Another program on the same device would answer in our place, a port whose device is
+        // not known (the ports file unreadable) might be another unit, and a port the system
+        // refuses to this user needs its access first: all are said, and the port is not open.
         // Any other port that will not open is not reported: the identification that follows
         // finds no unit.
         if (!AsyncOpen(m_state.PortName, static_cast<std::int32_t>(m_state.BaudRate), 'n', 1, 8)) {
             const QString path = devicePathForPort(m_state.PortName);
-            const bool busy = AsyncOpenFailure() == PortOpenFailure::Busy;
-            if (busy || accessRefused(path)) {
+            const QString failure = AsyncOpenFailureText();
+            const bool refused = failure.isEmpty() && accessRefused(path);
+            if (!failure.isEmpty() || refused) {
                 m_state.PortOpen = false;
                 setMainTitle(OpenFailedTitle);
-                if (!busy)
+                if (refused) {
                     prompter().message(MessageKind::Error, accessRefusedText(m_state.PortName, path));
-                else if (m_tellBusyPort)
-                    prompter().message(MessageKind::Error, portBusyText(m_state.PortName, path));
+                } else if (m_tellOpenFailure) {
+                    WriteActivityLog(failure);
+                    prompter().message(MessageKind::Error, failure);
+                }
                 return;
             }
         }

@@ -50,7 +50,7 @@ public:
     int selectedAddress() const;
     // The unit search opens port after port: a busy one is one failed attempt among many there,
     // not a box each time.
-    void setTellBusyPort(bool tell) { m_tellBusyPort = tell; }
+    void setTellOpenFailure(bool tell) { m_tellOpenFailure = tell; }
 
     // The main window's title while no link is open.
     static const QString NoPortTitle;
@@ -99,7 +99,7 @@ private:
     std::function<void()> m_showHelp;
     std::function<QString()> m_getPrefix;
     std::function<void(const QString &)> m_setPrefix;
-    bool m_tellBusyPort = true;
+    bool m_tellOpenFailure = true;
 };
 
 } // namespace kemrul

@@ -174,9 +174,9 @@ void UnitSearchDialog::selectUsb(const QString &description, int index, int spee
 
 bool UnitSearchDialog::openLink()
 {
-    m_setup.setTellBusyPort(false);
+    m_setup.setTellOpenFailure(false);
     m_setup.BtnOpenClick();
-    m_setup.setTellBusyPort(true);
+    m_setup.setTellOpenFailure(true);
     // A bridge that opened but failed a set-up step is no open link: the port setup says so.
     return m_setup.usbSelected() ? m_state.PortOpen && usbLink().isOpen() : asyncLink().isOpen();
 }
