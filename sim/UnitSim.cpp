@@ -10,6 +10,16 @@ namespace kemrul::sim {
 
 namespace {
 
+// "ER05" names one command, "EFR*" every command that begins with "EFR".
+bool matchesAny(const QList<QByteArray> &patterns, const QByteArray &command)
+{
+    for (const QByteArray &pattern : patterns) {
+        if (pattern.endsWith('*') ? command.startsWith(pattern.chopped(1)) : command == pattern)
+            return true;
+    }
+    return false;
+}
+
 const QByteArray Accepted = "0,";
 const QByteArray Refused = "1,";
 
@@ -459,7 +469,11 @@ std::optional<QByteArray> UnitSim::handleLine(const QByteArray &line, std::uint3
     if (silenced(command))
         return std::nullopt;
     const auto fixed = m_config.faults.fixedReplies.constFind(command);
-    auto reply = fixed != m_config.faults.fixedReplies.cend() ? std::optional<QByteArray>(*fixed) : execute(command);
+    std::optional<QByteArray> reply;
+    if (matchesAny(m_config.faults.refusedCommands, command))
+        reply = Refused;
+    else
+        reply = fixed != m_config.faults.fixedReplies.cend() ? std::optional<QByteArray>(*fixed) : execute(command);
     if (reply) {
         ++m_replies;
         ++m_repliesUnderFaults;
@@ -495,11 +509,7 @@ bool UnitSim::silenced(const QByteArray &command) const
     const UnitFaults &f = m_config.faults;
     if (f.silentAfterReplies >= 0 && m_repliesUnderFaults >= f.silentAfterReplies)
         return true;
-    for (const QByteArray &pattern : f.silentCommands) {
-        if (pattern.endsWith('*') ? command.startsWith(pattern.chopped(1)) : command == pattern)
-            return true;
-    }
-    return false;
+    return matchesAny(f.silentCommands, command);
 }
 
 std::optional<QByteArray> UnitSim::execute(const QByteArray &command)

@@ -20,6 +20,8 @@ struct UnitFaults
     // Commands (text after the "!" + address prefix) that get no reply and are not executed.
     // An entry ending in "*" matches every command that begins with the text before it.
     QList<QByteArray> silentCommands;
+    // Commands, matched the same way, that the unit refuses: answered "1," and not executed.
+    QList<QByteArray> refusedCommands;
     int replyDelayMs = 0;          // before the first byte of every reply
     bool splitReplies = false;     // first half, pause, second half
     int splitPauseMs = 80;         // longer than the utility's usual 50 ms reply time-out

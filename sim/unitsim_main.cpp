@@ -22,6 +22,7 @@ const char Usage[] =
     "  --store FILE      keep the unit's store in FILE across runs\n"
     "  --inputs HEX      input states, I1 = low byte, I2 = high byte\n"
     "  --silent CMD ...  never answer these commands (\"ER05\", or \"EFR*\" for a prefix)\n"
+    "  --refuse CMD ...  answer these commands \"1,\" and do not execute them (patterns as --silent)\n"
     "  --delay MS        wait before every reply\n"
     "  --split           send every reply in two halves with a pause between\n"
     "  --split-pause MS  that pause (default 80)\n"
@@ -87,6 +88,10 @@ int main(int argc, char **argv)
                 faults.silentCommands.append(value);
                 while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
                     faults.silentCommands.append(argv[++i]);
+            } else if (option == "--refuse") {
+                faults.refusedCommands.append(value);
+                while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
+                    faults.refusedCommands.append(argv[++i]);
             } else if (option == "--delay") {
                 faults.replyDelayMs = int(number("--delay", value, 0, 60000));
             } else if (option == "--split") {

@@ -253,6 +253,8 @@ int runDriver(const Invocation &call)
     EchoLink echo(asyncLink());
     CtlDriverHost host(&echo);
     applyTimeouts(call, host);
+    // One transfer: what the unit did not confirm is named once, at its end.
+    const DriverStoreReport report;
     bool answered = SaveDriverConfigToUnit(host, axis);
     if (toDriver) {
         for (const DriverRegister reg : driverRegistersByCode())

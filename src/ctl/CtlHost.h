@@ -41,16 +41,10 @@ public:
 
     // A unit with integrated drivers: the engine stores the driver records before the write list.
     void setDriverHost(DriverHost *host) { m_driverHost = host; }
-    void storeDriversInUnit() override
+    DriverStoreOutcome storeDriversInUnit() override
     {
-        if (!m_driverHost)
-            return;
-        for (int axis = 0; axis < DriverAxisCount; ++axis) {
-            if (driverAxes & (1u << axis))
-                driversStored = SaveDriverConfigToUnit(*m_driverHost, axis) && driversStored;
-        }
+        return m_driverHost ? SaveDriverConfigsToUnit(*m_driverHost, driverAxes) : DriverStoreOutcome{};
     }
-    bool driversStored = true; // every driver store command was answered
 
     // The write list is built from parameter values: only a settings file gives them (restore).
     static bool needsSettingsFile(const QString &word) { return word == QLatin1String("write"); }

@@ -215,20 +215,19 @@ int runRestore(const Invocation &call)
 
     s.state.CurrentOperation = QStringLiteral("write");
     s.engine.RunTransaction();
-    QStringList unconfirmed = UnconfirmedCommands(s.engine);
-    if (!s.host.driversStored)
-        unconfirmed.prepend(QStringLiteral("(driver registers)"));
+    const QStringList unconfirmed = UnconfirmedCommands(s.engine);
+    const int total = SentCommandCount(s.engine);
     if (!unconfirmed.isEmpty()) {
         printExchanges(s.engine, call.options.port, call.options.timeoutMs);
         printTo(stderr, QStringLiteral("kemrulctl: the unit did not confirm %1 of %2 commands: %3\n")
                             .arg(unconfirmed.size())
-                            .arg(s.engine.CommandList.size())
+                            .arg(total)
                             .arg(unconfirmed.join(QLatin1Char(' '))));
         return NoReply;
     }
     printTo(stdout, QStringLiteral("restored: %1 into %2, ID %3 (%4 commands confirmed)\n")
                         .arg(path, unitName(s), s.identification.value(0).mid(2))
-                        .arg(s.engine.CommandList.size()));
+                        .arg(total));
     if (!call.parser.isSet(QStringLiteral("verify")))
         return Answered;
 

@@ -7,6 +7,8 @@
 #include "driver/DriverHost.h"
 #include "link/Link.h"
 
+#include <exception>
+
 namespace kemrul {
 
 const QString DriverCfgIdCode = QStringLiteral("50");
@@ -47,13 +49,32 @@ std::optional<QString> readLine(Link &link, std::uint32_t timeoutMs)
     return QString::fromLatin1(reply);
 }
 
-// One write with its reply; "Chyba ulozeni" when none came.
+// The stores of the transfer under way, kept for the outermost report.
+struct StoreLedger
+{
+    int depth = 0;
+    int sent = 0;
+    QStringList failed;
+};
+
+StoreLedger &ledger()
+{
+    static StoreLedger l;
+    return l;
+}
+
+// One write with its reply: confirmed only by a reply that begins with "0,".
 bool store(DriverHost &host, Link &link, const QString &command)
 {
     link.write(command.toLatin1());
-    if (readLine(link, host.storeTimeoutMs))
+    ++ledger().sent;
+    const std::optional<QString> reply = readLine(link, host.storeTimeoutMs);
+    if (reply && reply->startsWith(QLatin1String("0,")))
         return true;
-    prompter().message(MessageKind::Plain, DriverStoreFailedText);
+    QString shown = command;
+    if (shown.endsWith(QLatin1Char('\r')))
+        shown.chop(1);
+    ledger().failed << shown;
     return false;
 }
 
@@ -73,6 +94,32 @@ std::uint32_t replyImage(const QString &value)
 }
 
 } // namespace
+
+DriverStoreReport::DriverStoreReport(bool tellAtEnd)
+    : m_firstSent(ledger().sent), m_firstFailure(static_cast<int>(ledger().failed.size())), m_tell(tellAtEnd)
+{
+    // Only the outermost report decides whether the transfer tells.
+    if (ledger().depth++ > 0)
+        m_tell = false;
+}
+
+DriverStoreReport::~DriverStoreReport()
+{
+    StoreLedger &l = ledger();
+    if (--l.depth > 0)
+        return;
+    const QStringList failed = l.failed;
+    l = StoreLedger{};
+    // While an error unwinds, the general error report speaks.
+    if (m_tell && !failed.isEmpty() && std::uncaught_exceptions() == 0)
+        prompter().message(MessageKind::Plain, DriverStoreFailedText + QStringLiteral(":\n") + failed.join(QLatin1Char('\n')));
+}
+
+DriverStoreOutcome DriverStoreReport::outcome() const
+{
+    const StoreLedger &l = ledger();
+    return {l.sent - m_firstSent, l.failed.mid(m_firstFailure)};
+}
 
 QString DriverCommand(int axis, const QString &verb, const QString &code, const QString &value)
 {
@@ -112,6 +159,7 @@ QString DriverExchange(DriverHost &host, const QString &command)
 bool WriteDriverRegister(DriverHost &host, int axis, DriverRegister reg)
 {
     ScopedMark busy(driverMarks().busy);
+    const DriverStoreReport report; // told while the busy mark still holds
     const QString command = DriverCommand(axis, QStringLiteral("IW"), code(reg), HexText(driverConfig(axis).image(reg)));
     Link *link = openLink(host);
     if (!host.portOpen() || !link)
@@ -123,6 +171,7 @@ bool SaveDriverConfigToUnit(DriverHost &host, int axis)
 {
     ScopedMark busy(driverMarks().busy);
     ScopedMark loading(driverMarks().loading);
+    const DriverStoreReport report;
     host.ShowDriverConfig(axis);
     const DriverAxisConfig &config = driverConfig(axis);
     Link *link = openLink(host);
@@ -133,6 +182,16 @@ bool SaveDriverConfigToUnit(DriverHost &host, int axis)
     for (const R reg : driverRegistersByCode())
         answered = store(host, *link, DriverCommand(axis, verb, code(reg), HexText(config.image(reg)))) && answered;
     return answered;
+}
+
+DriverStoreOutcome SaveDriverConfigsToUnit(DriverHost &host, unsigned axes)
+{
+    const DriverStoreReport report(false);
+    for (int axis = 0; axis < DriverAxisCount; ++axis) {
+        if (axes & (1u << axis))
+            SaveDriverConfigToUnit(host, axis);
+    }
+    return report.outcome();
 }
 
 bool LoadDriverConfigFromUnit(DriverHost &host, int axis)

@@ -62,6 +62,7 @@ void TransactionEngine::RunTransaction()
 
     CommandList.clear();
     ReplyList.clear();
+    driverStores = {};
 
     const QString operation = m_state.CurrentOperation;
     if (operation == QLatin1String("read")) {
@@ -70,7 +71,7 @@ void TransactionEngine::RunTransaction()
         CommandList = m_host.writeList();
         // The driver registers travel in their own exchanges, before the write list.
         if (m_state.ModelFlags.has(ModelFamily::DU76))
-            m_host.storeDriversInUnit();
+            driverStores = m_host.storeDriversInUnit();
     } else {
         CommandList = fixedCommands(operation);
     }

@@ -9,6 +9,14 @@ namespace kemrul {
 
 class Link;
 
+// The driver stores a write begins with: how many commands went out and those the unit did not
+// confirm (refused, or left unanswered).
+struct DriverStoreOutcome
+{
+    int sent = 0;
+    QStringList unconfirmed;
+};
+
 // What the engine needs from the window and the unit layer around it.
 class TransactionHost
 {
@@ -23,7 +31,7 @@ public:
     virtual QStringList readList() { return {}; }
     virtual QStringList writeList() { return {}; }
     // Units with integrated drivers: store each axis's driver registers before the write list goes out.
-    virtual void storeDriversInUnit() {}
+    virtual DriverStoreOutcome storeDriversInUnit() { return {}; }
     // A transaction ran to its end; the debug page shows the time and scrolls its reply view.
     virtual void transactionCompleted(qint64 elapsedUs) { (void)elapsedUs; }
     // Every transaction has ended, complete or not (after transactionCompleted when complete).
@@ -40,6 +48,8 @@ public:
 
     QStringList CommandList;
     QStringList ReplyList;
+    // The driver stores of the last "write" (none for any other transaction).
+    DriverStoreOutcome driverStores;
     qint64 lastElapsedUs = -1; // of the last complete transaction; -1 before the first
 
     // Waits before reading the reply to a restart over the serial link. Tests replace it.

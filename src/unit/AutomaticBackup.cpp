@@ -2,12 +2,15 @@
 
 #include "base/ActivityLog.h"
 #include "base/AppPaths.h"
+#include "base/Conversions.h"
 #include "base/Error.h"
+#include "base/FileAccess.h"
 #include "base/Prompter.h"
 #include "protocol/Transaction.h"
 #include "unit/UnitWindow.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -21,7 +24,7 @@ namespace {
 QString fileNamePart(const QString &text)
 {
     static const QRegularExpression other(QStringLiteral("[^A-Za-z0-9_-]"));
-    QString part = text.left(16);
+    QString part = CutText(text, 16);
     part.replace(other, QStringLiteral("_"));
     return part.isEmpty() ? QStringLiteral("bezID") : part;
 }
@@ -30,12 +33,17 @@ QString fileNamePart(const QString &text)
 
 QStringList UnconfirmedCommands(const TransactionEngine &engine)
 {
-    QStringList out;
+    QStringList out = engine.driverStores.unconfirmed;
     for (int i = 0; i < engine.CommandList.size(); ++i) {
-        if (i >= engine.ReplyList.size() || !engine.ReplyList[i].startsWith(QLatin1Char('0')))
+        if (i >= engine.ReplyList.size() || !engine.ReplyList[i].startsWith(QLatin1String("0,")))
             out << engine.CommandList[i];
     }
     return out;
+}
+
+int SentCommandCount(const TransactionEngine &engine)
+{
+    return engine.driverStores.sent + static_cast<int>(engine.CommandList.size());
 }
 
 QString BackupsFolder()
@@ -63,7 +71,7 @@ QFileInfoList AutomaticBackups(const QString &folder)
 QString WriteAutomaticBackup(const SettingsFile &settings, const QString &folder, const QDateTime &now)
 {
     if (!QDir().mkpath(folder))
-        throw Error(QStringLiteral("Nelze vytvořit složku záloh: %1").arg(QDir::toNativeSeparators(folder)));
+        throw Error(QStringLiteral("Nelze vytvořit složku záloh: %1").arg(nativePath(folder)));
     const QString stem = QStringLiteral("%1/%2-%3-%4").arg(folder, settings.model, fileNamePart(settings.id),
                                                            now.toString(QStringLiteral("yyyyMMdd-HHmmss")));
     QString path = stem + QStringLiteral(".kset");
@@ -72,6 +80,15 @@ QString WriteAutomaticBackup(const SettingsFile &settings, const QString &folder
     SettingsFile file = settings;
     file.created = now.toUTC().toString(Qt::ISODate);
     WriteSettingsFile(path, file);
+    // Old backups go only for a new one that is there whole.
+    QFile written(path);
+    QString reason;
+    if (!openRegularFile(written, reason) || written.readAll() != SettingsFileText(file)) {
+        written.close();
+        QFile::remove(path);
+        throw Error(QStringLiteral("Zálohu nelze přečíst zpět: %1%2")
+                        .arg(nativePath(path), reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
+    }
 
     const QFileInfoList backups = AutomaticBackups(folder);
     for (int i = KeptBackups; i < backups.size(); ++i) {
@@ -88,7 +105,7 @@ bool KeepBackupBeforeSave(UnitWindow &window)
         return true;
     try {
         const QString path = WriteAutomaticBackup(**kept, BackupsFolder(), QDateTime::currentDateTime());
-        WriteActivityLog(QStringLiteral("[QDX BACKUP]:") + QDir::toNativeSeparators(path));
+        WriteActivityLog(QStringLiteral("[QDX BACKUP]:") + nativePath(path));
         return true;
     } catch (const Error &e) {
         WriteActivityLog(QStringLiteral("[QDX BACKUP]:not written"));

@@ -22,8 +22,6 @@ namespace kemrul {
 namespace {
 
 constexpr int kInputsPage = 1;
-// A message box lists this many unconfirmed commands or differences; the rest are counted.
-constexpr int kListedLines = 20;
 
 const QString kFilter = QStringLiteral("Nastavení jednotky (*.kset)|*.kset");
 const QString kNoPort = QStringLiteral("Není otevřen žádný port");
@@ -38,14 +36,6 @@ void logExchanges(const TransactionEngine &engine)
 {
     for (int i = 0; i < engine.ReplyList.size(); ++i)
         WriteActivityLog(engine.CommandList.value(i) + QStringLiteral(" = ") + engine.ReplyList[i]);
-}
-
-QString listed(const QStringList &lines)
-{
-    QString text = QStringList(lines.mid(0, kListedLines)).join(QLatin1Char('\n'));
-    if (lines.size() > kListedLines)
-        text += QStringLiteral("\n… a dalších %1").arg(lines.size() - kListedLines);
-    return text;
 }
 
 // The input poll stops for an exchange on the inputs page and starts again after it, as the
@@ -229,7 +219,7 @@ void RestoreUnitSettings(UnitWindow &window)
         return;
     if (!saved.unconfirmed.isEmpty()) {
         WriteActivityLog(tag + QStringLiteral(":not confirmed ") + saved.unconfirmed.join(QLatin1Char(' ')));
-        message(QStringLiteral("Obnovení nedokončeno. Jednotka nepotvrdila tyto příkazy:\n%1").arg(listed(saved.unconfirmed)));
+        message(QStringLiteral("Obnovení nedokončeno. Jednotka nepotvrdila tyto příkazy:\n%1").arg(ListedLines(saved.unconfirmed)));
         return;
     }
 
@@ -259,7 +249,7 @@ void RestoreUnitSettings(UnitWindow &window)
     for (const SettingDifference &d : differences)
         lines << QStringLiteral("%1: jednotka \"%2\", soubor \"%3\"").arg(d.key, d.unitValue, d.fileValue);
     WriteActivityLog(QStringLiteral("[QDX VERIFY]:%1 differences").arg(differences.size()));
-    message(QStringLiteral("Jednotka po obnovení drží jiné hodnoty než soubor:\n%1").arg(listed(lines)));
+    message(QStringLiteral("Jednotka po obnovení drží jiné hodnoty než soubor:\n%1").arg(ListedLines(lines)));
 }
 
 } // namespace kemrul

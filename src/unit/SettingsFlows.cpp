@@ -204,6 +204,20 @@ void ReadSettings(UnitWindow &window)
         state.CurrentOperation.clear();
 }
 
+QString ListedLines(const QStringList &lines)
+{
+    constexpr int listed = 20;
+    QString text = QStringList(lines.mid(0, listed)).join(QLatin1Char('\n'));
+    if (lines.size() > listed)
+        text += QStringLiteral("\n… a dalších %1").arg(lines.size() - listed);
+    return text;
+}
+
+QString NotSavedText(const QStringList &unconfirmed)
+{
+    return QStringLiteral("Neuloženo\nJednotka nepotvrdila tyto příkazy:\n") + ListedLines(unconfirmed);
+}
+
 SaveOutcome SaveSettings(UnitWindow &window, bool showOutcome)
 {
     SaveOutcome outcome;
@@ -258,6 +272,8 @@ SaveOutcome SaveSettings(UnitWindow &window, bool showOutcome)
     engine.RunTransaction();
     logExchanges(engine);
     outcome.sent = true;
+    // Saved means every write confirmed: a refusal anywhere, a missing reply or a driver store
+    // the unit did not take is no save, whatever the first reply said.
     outcome.unconfirmed = UnconfirmedCommands(engine);
 
     // A transfer cut short by a missing reply is not a save, whatever its first reply said.
@@ -273,10 +289,14 @@ SaveOutcome SaveSettings(UnitWindow &window, bool showOutcome)
         window.settingsHeld(saved);
     }
     if (showOutcome) {
-        if (!complete)
+        if (!outcome.unconfirmed.isEmpty()) {
+            WriteActivityLog(QStringLiteral("[QDX SAVE]:not confirmed ") + outcome.unconfirmed.join(QLatin1Char(' ')));
+            message(NotSavedText(outcome.unconfirmed));
+        } else if (engine.CommandList.isEmpty()) {
             message(QStringLiteral("Neuloženo"));
-        else if (engine.ReplyList.first().startsWith(QLatin1Char('0')))
+        } else {
             message(QStringLiteral("Uložení proběhlo v pořádku"));
+        }
     }
 
     if (inputsPage && state.HasMpg) {

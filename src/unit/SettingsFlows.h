@@ -27,6 +27,11 @@ struct SaveOutcome
 // leaves the report of a save that ran to the caller.
 SaveOutcome SaveSettings(UnitWindow &window, bool showOutcome = true);
 
+// Lines for a message box: the first twenty, then how many more there are.
+QString ListedLines(const QStringList &lines);
+// "Neuloženo", then the commands the unit did not confirm.
+QString NotSavedText(const QStringList &unconfirmed);
+
 // "Restart QDX" (reset).
 void RestartUnit(UnitWindow &window);
 

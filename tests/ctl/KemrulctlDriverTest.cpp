@@ -233,3 +233,17 @@ TEST_F(KemrulctlDriver, StatusAsJsonGivesOneDocumentPerPoll)
 
     EXPECT_EQ(driverCommand(unit, status + QStringList{"--csv"}).exitCode, 2);
 }
+
+// Every write refused: no exit 0, and one "Chyba ulozeni" naming them all, not one per command.
+TEST_F(KemrulctlDriver, RefusedWritesExitOneWithOneReport)
+{
+    kemrul::sim::UnitConfig config;
+    config.identity = "DU76";
+    config.faults.refusedCommands = {"MXEW*", "MXIW*"};
+    kemrul::test::SimUnit unit(config);
+    const CtlRun store = driverCommand(unit, {"store", "X", motdef(Motor), "--to-driver"});
+    EXPECT_EQ(store.exitCode, 1);
+    EXPECT_EQ(store.err.count("Chyba ulozeni"), 1) << store.err.toStdString();
+    EXPECT_TRUE(store.err.contains("!0MXEW50,")) << store.err.toStdString();
+    EXPECT_TRUE(store.err.contains("!0MXIW6C,")) << store.err.toStdString();
+}

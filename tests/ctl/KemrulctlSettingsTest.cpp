@@ -91,6 +91,8 @@ TEST(KemrulctlSettings, BackupOfOneUnitRestoredIntoAFreshOneGivesTheSameStoreFor
         const CtlRun restore = kemrulctl(onPort(b, {"restore", file, "--verify"}));
         ASSERT_EQ(restore.exitCode, 0) << restore.err.toStdString() << restore.out.join('\n').toStdString();
         EXPECT_EQ(restore.out.value(1), "verified: the unit holds every setting of the file");
+        // Nothing is said about edits the model has not.
+        EXPECT_EQ(restore.err, QString()) << restore.err.toStdString();
 
         const CtlRun diffAfter = kemrulctl(onPort(b, {"diff", file}));
         EXPECT_EQ(diffAfter.exitCode, 0) << diffAfter.out.join('\n').toStdString();
@@ -228,4 +230,37 @@ TEST(KemrulctlSettings, RestoreOnlyWritesTheNamedSettings)
     for (const char *key : {"OUT1:", "GearX:", "StrGridVstupy.Povoleno:"})
         EXPECT_FALSE(after.contains(QLatin1String(key))) << key << " " << after.toStdString();
     EXPECT_TRUE(after.contains("HiLimitX:")) << "a setting not named stays as the unit had it";
+}
+
+// A refusal ("1,") is no confirmation: the restore says so with exit 1, and its count takes in
+// every command sent, the driver stores before the write list too.
+TEST(KemrulctlSettings, RefusedWritesAreNotARestoreAndAreCountedAmongAllSent)
+{
+    QTemporaryDir dir;
+    const FakeModel &model = fakeModel("DU76");
+    const QString storeA = dir.filePath("a.store");
+    const QString file = dir.filePath("a.kset");
+    writeDistinctiveStore(model, storeA);
+    {
+        UnitProcess a({"--store", storeA}, identityOf(model));
+        ASSERT_TRUE(a.ready());
+        ASSERT_EQ(kemrulctl(onPort(a, {"backup", file})).exitCode, 0);
+    }
+    UnitProcess clean({}, identityOf(model));
+    ASSERT_TRUE(clean.ready());
+    const CtlRun confirmed = kemrulctl(onPort(clean, {"restore", file}));
+    ASSERT_EQ(confirmed.exitCode, 0) << confirmed.err.toStdString();
+    ASSERT_EQ(confirmed.out.size(), 1);
+    // "(N commands confirmed)": N counts the write list and the 44 driver stores.
+    const QString total = confirmed.out[0].section('(', -1).section(' ', 0, 0);
+    ASSERT_GT(total.toInt(), 44);
+
+    UnitProcess b({"--refuse", "EW05*", "MYEW6C*"}, identityOf(model));
+    ASSERT_TRUE(b.ready());
+    const CtlRun restore = kemrulctl(onPort(b, {"restore", file}));
+    EXPECT_EQ(restore.exitCode, 1);
+    EXPECT_TRUE(restore.out.filter("restored").isEmpty()) << restore.out.join('\n').toStdString();
+    EXPECT_TRUE(restore.err.contains(QStringLiteral("the unit did not confirm 2 of %1 commands: !0MYEW6C,").arg(total)))
+        << restore.err.toStdString();
+    EXPECT_TRUE(restore.err.contains(" EW05,")) << restore.err.toStdString();
 }

@@ -229,17 +229,41 @@ TEST_F(DriverTransfer, NegativeCfgIdIsStoredAsItsMagnitude)
     }
 }
 
-TEST_F(DriverTransfer, AnUnansweredStoreIsToldOnceEachAndTheRestStillGoes)
+// A refusal ("1,") is no store, as silence is not: the rest still goes, and one box at the
+// end names every command the unit did not confirm.
+TEST_F(DriverTransfer, RefusedAndUnansweredStoresAreNamedInOneBoxAndTheRestStillGoes)
 {
     sim::UnitConfig config;
-    config.faults.silentCommands = {"MZEW10*", "MZEW6C*"};
+    config.faults.silentCommands = {"MZEW10*"};
+    config.faults.refusedCommands = {"MZEW6C*", "MZEW50*"};
     test::SimLink link(config);
     Host host(&link);
     EXPECT_FALSE(SaveDriverConfigToUnit(host, 2));
     EXPECT_EQ(sent(link.unit).size(), 11);
-    EXPECT_EQ(checking.texts(), QStringList({"Chyba ulozeni", "Chyba ulozeni"}));
-    EXPECT_EQ(checking.busyWhileShown, QList<bool>({true, true}));
+    EXPECT_EQ(checking.texts(), QStringList{"Chyba ulozeni:\n!0MZEW50,00000000\n!0MZEW10,00000000\n!0MZEW6C,00000000"});
+    EXPECT_EQ(checking.busyWhileShown, QList<bool>{true});
     EXPECT_EQ(driverConfig(2), DriverAxisConfig{});
+}
+
+// The save of a settings write: four axes, nothing told, everything counted for the save.
+TEST_F(DriverTransfer, TheFourAxesOfASaveAreCountedAndLeftToTheSaveToTell)
+{
+    sim::UnitConfig config;
+    config.faults.refusedCommands = {"MYEW00*"};
+    config.faults.silentCommands = {"MAEW*"};
+    test::SimLink link(config);
+    Host host(&link);
+    const DriverStoreOutcome outcome = SaveDriverConfigsToUnit(host);
+    EXPECT_EQ(outcome.sent, 44);
+    QStringList axisA{"!0MAEW50,00000000"};
+    for (const R reg : driverRegistersByCode())
+        axisA << "!0MAEW" + QString::fromLatin1(driverRegisterRow(reg).codeText) + ",00000000";
+    EXPECT_EQ(outcome.unconfirmed, QStringList{"!0MYEW00,00000000"} + axisA);
+    EXPECT_TRUE(checking.messages.empty());
+
+    // Afterwards a transfer of its own tells again.
+    EXPECT_FALSE(SaveDriverConfigToUnit(host, 1));
+    EXPECT_EQ(checking.texts(), QStringList{"Chyba ulozeni:\n!0MYEW00,00000000"});
 }
 
 TEST_F(DriverTransfer, WriteDriverRegisterWritesTheImageIntoTheDriver)
@@ -261,8 +285,13 @@ TEST_F(DriverTransfer, WriteDriverRegisterWritesTheImageIntoTheDriver)
     faults.silentCommands = {"MZIW*"};
     link.unit.setFaults(faults);
     EXPECT_FALSE(WriteDriverRegister(host, 2, R::GCONF));
-    EXPECT_EQ(checking.texts(), QStringList{"Chyba ulozeni"});
-    EXPECT_EQ(checking.busyWhileShown, QList<bool>{true});
+    faults.silentCommands.clear();
+    faults.refusedCommands = {"MZIW*"};
+    link.unit.setFaults(faults);
+    EXPECT_FALSE(WriteDriverRegister(host, 2, R::GCONF));
+    const QString gconf = "Chyba ulozeni:\n!0MZIW00," + HexText(driverConfig(2).image(R::GCONF));
+    EXPECT_EQ(checking.texts(), QStringList({gconf, gconf}));
+    EXPECT_EQ(checking.busyWhileShown, QList<bool>({true, true}));
 }
 
 TEST_F(DriverTransfer, NothingStoredLeavesTheRegistersAndSkipsTheLastTwoThresholds)

@@ -9,6 +9,7 @@
 #include "link/Async.h"
 #include "link/UsbLink.h"
 #include "link/ui/PortSetupDialog.h"
+#include "driver/ui/DriverDialog.h"
 #include "link/PortLock.h"
 #include "support/CtlRun.h"
 #include "support/ScopedEnv.h"
@@ -16,9 +17,11 @@
 #include "support/UiTestHelpers.h"
 #include "unit/ConnectionLoss.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -78,6 +81,9 @@ protected:
     }
 
     MainWindow &w() { return *windows.term; }
+
+    // "Neuloženo" with the commands the unit did not confirm.
+    bool notSavedSaid() { return !env.prompter.texts().filter(QRegularExpression(QStringLiteral("^") + NotSaved + "\n")).isEmpty(); }
 
     // The window as the program starts it, with the unit identified and read.
     void start()
@@ -224,7 +230,7 @@ TEST_F(Faults, OneSilentCommandInTheMiddleOfAReadOrASave)
         EXPECT_EQ(lines.back(), silent) << "something went out after the command that got no reply";
         EXPECT_EQ(lines.count(silent), 1);
         if (save) {
-            EXPECT_TRUE(env.prompter.texts().contains(NotSaved)) << env.prompter.texts().join('|').toStdString();
+            EXPECT_TRUE(notSavedSaid()) << env.prompter.texts().join('|').toStdString();
             for (const QByteArray &line : lines)
                 EXPECT_EQ(lines.count(line), 1) << "sent twice: " << line.toStdString();
         } else {
@@ -251,7 +257,7 @@ TEST_F(Faults, UnitKilledMidReadAndMidSave)
         EXPECT_EQ(env.prompter.texts().count(ConnectionLostText), 1) << env.prompter.texts().join('|').toStdString();
         EXPECT_EQ(env.logLines().count(ConnectionLostText), loggedBefore + 1);
         if (save) {
-            EXPECT_TRUE(env.prompter.texts().contains(NotSaved) || env.prompter.texts().contains(QStringLiteral("Jednotka nekomunikuje")))
+            EXPECT_TRUE(notSavedSaid() || env.prompter.texts().contains(QStringLiteral("Jednotka nekomunikuje")))
                 << env.prompter.texts().join('|').toStdString();
         }
 
@@ -371,6 +377,68 @@ TEST_F(Faults, SecondProgramOnTheSameDeviceUnderAnotherName)
     other.close();
     bounded([&] { reopenThroughThePortMenu(); });
     EXPECT_TRUE(asyncLink().isOpen());
+}
+
+// The unit refuses writes ("1,"): the save, the restore and the driver transfer each say so,
+// naming the refused commands, report no success, and still send every command once.
+TEST_F(Faults, RefusedWritesInASaveARestoreAndADriverTransfer)
+{
+    test::SimUnit unit("DU76");
+    start();
+    const QString backup = env.home() + QStringLiteral("/unit.kset");
+    env.prompter.fileNames = {backup};
+    w().findChild<QAction *>(QStringLiteral("ZalohaMnu"))->trigger();
+    ASSERT_TRUE(QFile::exists(backup)) << env.prompter.texts().join('|').toStdString();
+
+    sim::UnitFaults refusing;
+    refusing.refusedCommands = {"EW05*", "MYEW6C*"};
+    unit->setFaults(refusing);
+    const auto onceEach = [&] {
+        const QList<QByteArray> lines = unit->receivedLines();
+        for (const QByteArray &line : lines)
+            if (isWriteCommand(line))
+                EXPECT_EQ(lines.count(line), 1) << "sent twice: " << line.toStdString();
+    };
+
+    SCOPED_TRACE("save");
+    unit->clearReceivedLines();
+    env.prompter.clear();
+    const int logBefore = env.logLines().size();
+    bounded([&] { w().BtnSend1->click(); });
+    QStringList texts = env.prompter.texts();
+    ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts[0].startsWith(NotSaved + "\n")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains("\nEW05,")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains("\n!0MYEW6C,")) << texts[0].toStdString();
+    const QStringList logged = env.logLines().mid(logBefore).filter(QStringLiteral("[QDX SAVE]:not confirmed "));
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].contains(" !0MYEW6C,") && logged[0].contains(" EW05,")) << logged[0].toStdString();
+    EXPECT_TRUE(unit->receivedLines().contains("!0EW06,00") || unit->receivedLines().size() > 20) << "the rest still went";
+    onceEach();
+
+    SCOPED_TRACE("restore");
+    unit->clearReceivedLines();
+    env.prompter.clear();
+    env.prompter.fileNames = {backup};
+    bounded([&] { w().findChild<QAction *>(QStringLiteral("ObnovaMnu"))->trigger(); });
+    texts = env.prompter.texts();
+    ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Obnovení nedokončeno"))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains("!0MYEW6C,")) << texts[0].toStdString();
+    onceEach();
+
+    SCOPED_TRACE("driver transfer");
+    unit->clearReceivedLines();
+    env.prompter.clear();
+    DriverDialog &drivers = *windows.driverDialog;
+    drivers.setCurrentAxis(1);
+    bounded([&] { drivers.BitBtnSaveQDXClick(); });
+    texts = env.prompter.texts();
+    ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Chyba ulozeni:\n!0MYEW6C,"))) << texts[0].toStdString();
+    EXPECT_EQ(unit->receivedLines().size(), 11);
+
+    usableAfterwards(unit.host());
 }
 
 } // namespace

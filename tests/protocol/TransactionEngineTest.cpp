@@ -32,11 +32,12 @@ struct Host : kemrul::TransactionHost
     kemrul::Link *linkInUse() override { return link; }
     QStringList readList() override { return reads; }
     QStringList writeList() override { return writes; }
-    void storeDriversInUnit() override
+    kemrul::DriverStoreOutcome storeDriversInUnit() override
     {
         ++driverStores;
         if (auto *fake = dynamic_cast<FakeLink *>(link))
             framesAtDriverStore = static_cast<int>(fake->frames.size());
+        return {};
     }
     void transactionCompleted(qint64 us) override { completed << us; }
     void transactionEnded() override

@@ -265,7 +265,7 @@ TEST(ReadFlow, ANonHexadecimalPolarityAbandonsTheReadKeepingWhatWasDecoded)
     EXPECT_EQ(env.lines().last(), "brake delay:0");
 }
 
-TEST(SaveFlow, LogsEveryExchangeAndReportsByTheFirstReply)
+TEST(SaveFlow, LogsEveryExchangeAndReportsSavedWhenEveryWriteIsConfirmed)
 {
     LogAndPrompter env;
     UnitImage image;
@@ -286,12 +286,41 @@ TEST(SaveFlow, LogsEveryExchangeAndReportsByTheFirstReply)
     w.apply({UiStep::selectItem("OUT1", 3)});
     EXPECT_EQ(env.lines().last(), "OUT1 ofuk");
 
-    LogAndPrompter env2;
-    FakeUnitWindow refused(image);
-    refused.link.answer("EW01,00", "1,");
-    SaveSettings(refused);
-    EXPECT_EQ(exchanges(env2.lines()).size(), 6);
-    EXPECT_TRUE(env2.recorder.texts().isEmpty());
+}
+
+// Any write the unit does not confirm with "0," makes the save no save: every command is still
+// sent, the window says "Neuloženo" naming the refused ones, and the log lists them after the
+// exchanges.
+TEST(SaveFlow, ARefusedWriteAnywhereIsNotReportedAsSaved)
+{
+    struct Case
+    {
+        const char *what;
+        QList<QPair<QByteArray, QByteArray>> replies;
+        QStringList refused;
+    };
+    const Case cases[] = {
+        {"the first refused", {{"EW01,00", "1,"}}, {"EW01,00"}},
+        {"a later one refused", {{"EW05,FF", "1,"}}, {"EW05,FF"}},
+        {"two refused", {{"EWFD,05", "1,"}, {"EW04,FF", "2,x"}}, {"EW04,FF", "EWFD,05"}},
+        {"a status without its comma", {{"EW02,00", "0"}}, {"EW02,00"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LogAndPrompter env;
+        UnitImage image;
+        image.identity = "0,ZI66";
+        FakeUnitWindow w(image);
+        w.st.BrakeDelayValue = 5;
+        for (const auto &r : c.replies)
+            w.link.answer(r.first, r.second);
+        const SaveOutcome outcome = SaveSettings(w);
+        EXPECT_EQ(exchanges(env.lines()).size(), 6);
+        EXPECT_EQ(outcome.unconfirmed, c.refused);
+        EXPECT_EQ(env.recorder.texts(), QStringList{NotSavedText(c.refused)});
+        EXPECT_TRUE(env.recorder.texts().value(0).startsWith(QStringLiteral("Neuloženo\n")));
+        EXPECT_EQ(env.lines().last(), "[QDX SAVE]:not confirmed " + c.refused.join(' '));
+    }
 }
 
 TEST(SaveFlow, ATransferCutShortIsNotReportedAsSaved)
@@ -303,7 +332,8 @@ TEST(SaveFlow, ATransferCutShortIsNotReportedAsSaved)
     w.link.silence("EW04,FF");
     SaveSettings(w);
     EXPECT_EQ(exchanges(env.lines()).size(), 3);
-    EXPECT_EQ(env.recorder.texts(), QStringList{"Neuloženo"});
+    EXPECT_EQ(env.recorder.texts(), QStringList{NotSavedText({"EW04,FF", "EWFD,00", "EW05,FF"})})
+        << env.recorder.texts().join('|').toStdString();
 }
 
 // A cell of more than one bit would shift its byte (or overflow it): refused before anything is sent.

@@ -104,7 +104,7 @@ public:
     // Units with integrated drivers (MainWindowDrivers.cpp): the DU76 read and save hooks, and what
     // the driver transfers need of the window.
     void ReloadDriverAxis(int axis) override;
-    void storeDriversInUnit() override;
+    DriverStoreOutcome storeDriversInUnit() override;
     Link *driverLink() override;
     bool portOpen() override;
     void showMotorName(int axis, const QString &name) override;

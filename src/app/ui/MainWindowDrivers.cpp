@@ -13,10 +13,10 @@ void MainWindow::ReloadDriverAxis(int axis)
     kemrul::ReloadDriverAxis(*this, axis);
 }
 
-void MainWindow::storeDriversInUnit()
+DriverStoreOutcome MainWindow::storeDriversInUnit()
 {
-    for (int axis = 0; axis < DriverAxisCount; ++axis)
-        SaveDriverConfigToUnit(*this, axis);
+    // The save names what the unit did not confirm, these with the rest.
+    return SaveDriverConfigsToUnit(*this);
 }
 
 // Driver traffic takes the link the engine uses, serial or USB.
