@@ -136,6 +136,14 @@ QString CutText(const QString &text, int maxChars)
     return text.left(n);
 }
 
+QString MidText(const QString &text, int position, int maxChars)
+{
+    int from = std::max(position, 0);
+    if (from > 0 && from < text.size() && text[from].isLowSurrogate() && text[from - 1].isHighSurrogate())
+        ++from;
+    return CutText(text.mid(from), maxChars);
+}
+
 QString ShortText(const QString &text)
 {
     return CutText(text, ShortTextLength);

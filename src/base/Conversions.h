@@ -15,6 +15,9 @@ constexpr int ShortTextLength = 255;
 // The text cut to its first `maxChars` UTF-16 units, one less where the cut would leave half a
 // surrogate pair (which would not survive a write and read back).
 QString CutText(const QString &text, int maxChars);
+// The characters from `position` on, at most `maxChars` of them, never half of a surrogate pair:
+// a pair the start would split belongs to what comes before it.
+QString MidText(const QString &text, int position, int maxChars);
 
 // The text cut to its first ShortTextLength characters (never leaving half a surrogate pair).
 QString ShortText(const QString &text);

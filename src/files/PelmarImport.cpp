@@ -61,7 +61,7 @@ void applyInput(PelmarInputs &inputs, int n, const QString &value)
         inputs.enabled |= bit;
     if (value.size() > 2 && value[2] == QLatin1Char('1'))
         inputs.polarity |= bit;
-    inputs.names[static_cast<std::size_t>(n)] = value.mid(4, kNameLength);
+    inputs.names[static_cast<std::size_t>(n)] = MidText(value, 4, kNameLength);
 }
 
 void applyLine(const QString &line, PelmarInputs &inputs, UiSteps &steps)

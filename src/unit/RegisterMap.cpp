@@ -236,7 +236,7 @@ std::uint8_t inputTableByte(const ControlSnapshot &controls, const StoredParamet
     const int firstOne = digits.indexOf(QLatin1Char('1'));
     if (firstOne >= 0 && digits.size() - firstOne > 8)
         throw Error(QStringLiteral("Vstupy: hodnota %1 (registr %2) je mimo rozsah 0 až 255")
-                        .arg(digits.left(40), hexByte(row.address)));
+                        .arg(CutText(digits, 40), hexByte(row.address)));
     return static_cast<std::uint8_t>(BinTextToInt(digits));
 }
 
@@ -499,7 +499,7 @@ QString InputGridFault(const ControlSnapshot &controls)
             if (cell == QLatin1String("0") || cell == QLatin1String("1"))
                 continue;
             return QStringLiteral("Tabulka vstupů: vstup %1, %2 = „%3“. Povoleno je jen 0 nebo 1.")
-                .arg(controls.cell(grid, r, 0), controls.cell(grid, 0, row.column), cell.left(40));
+                .arg(controls.cell(grid, r, 0), controls.cell(grid, 0, row.column), CutText(cell, 40));
         }
     }
     return {};
@@ -568,9 +568,13 @@ bool NormalisedEditText(const QString &edit, const QString &text, QString &resul
 
 UiSteps NormaliseSettings(const ControlSnapshot &controls)
 {
+    // An edit the snapshot does not hold is one the model has not (a restore's store holds only
+    // the model's own): nothing to clamp, nothing to complain about.
     UiSteps steps;
     for (const auto &edit : kWholeNumberEdits) {
         const QString name = QString::fromLatin1(edit.edit);
+        if (!controls.text.contains(name))
+            continue;
         const QString text = controls.textOf(name);
         const QString result = normalisedWholeNumber(edit, text);
         if (result != text)
@@ -578,6 +582,8 @@ UiSteps NormaliseSettings(const ControlSnapshot &controls)
     }
     for (const char *gear : kGearEdits) {
         const QString name = QString::fromLatin1(gear);
+        if (!controls.text.contains(name))
+            continue;
         const QString text = controls.textOf(name);
         QString result;
         if (normalisedGear(text, true, result) && result != text)

@@ -110,8 +110,8 @@ QStringList BuildWriteList(const ControlSnapshot &controls, RunState &state, con
 // BuildWriteList takes such a cell as binary digits, which shifts the other bits of its byte.
 QString InputGridFault(const ControlSnapshot &controls);
 
-// Clamps the numeric edits; SetText steps for the texts that change. An invalid gear keeps its
-// text after the "Špatné číslo: " message.
+// Clamps the numeric edits the snapshot holds; SetText steps for the texts that change. An
+// invalid gear keeps its text after the "Špatné číslo: " message.
 UiSteps NormaliseSettings(const ControlSnapshot &controls);
 
 // What NormaliseSettings makes of one numeric edit's text, without any message. False when the

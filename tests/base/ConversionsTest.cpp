@@ -441,3 +441,30 @@ TEST_F(Conversions, HostileTextsNeverCrashAndGetNoMessageWhereNoneIsDue)
     EXPECT_EQ(BinTextToHexText(hostileText()), "");
     EXPECT_EQ(prompts.messages.size(), 2u);
 }
+
+TEST(MidText, NeverHalvesACharacter)
+{
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");
+    struct Case
+    {
+        QString text;
+        int position;
+        int maxChars;
+        QString result;
+    };
+    const Case cases[] = {
+        {"abcdef", 2, 3, "cde"},
+        {"abcdef", 4, 20, "ef"},
+        {"abcdef", 9, 2, ""},
+        {"ab" + clef + "cd", 2, 2, clef},
+        {"ab" + clef + "cd", 2, 1, ""},
+        {"ab" + clef + "cd", 3, 5, "cd"},
+        {"ab" + clef + "cd", 1, 2, "b"},
+        {"ab" + clef + "cd", -1, 3, "ab"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " @" + std::to_string(c.position) + " n" + std::to_string(c.maxChars));
+        EXPECT_EQ(MidText(c.text, c.position, c.maxChars), c.result);
+    }
+}
+

@@ -192,4 +192,28 @@ TEST_F(PelmarImportTest, AnyContentIsReadInBoundedPiecesWithoutACrash)
     EXPECT_EQ(in.names[4], QString::fromUtf8("ČIDLO"));
 }
 
+// A name is cut on character boundaries: a character beyond the first plane that the cut after
+// twenty units would halve is left out whole, and so is one that straddles the name's start.
+TEST_F(PelmarImportTest, NamesAreCutOnCharacterBoundaries)
+{
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E"); // one character, two UTF-16 units
+    struct Case
+    {
+        QString value;
+        QString name;
+    };
+    const Case cases[] = {
+        {"1,1," + QString(19, 'A') + clef + "B", QString(19, 'A')},
+        {"1,1," + QString(18, 'A') + clef + "B", QString(18, 'A') + clef},
+        {"1,1" + clef + "NAME", "NAME"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        PelmarInputs in;
+        UiSteps steps;
+        ASSERT_TRUE(ReadConfigurationFile(file(("INTR3=" + c.value + "\r\n").toUtf8()), in, steps));
+        EXPECT_EQ(in.names[3], c.name);
+    }
+}
+
 } // namespace

@@ -299,6 +299,21 @@ TEST(NormaliseSettings, WholeNumberEditsAreCutAndClamped)
     }
 }
 
+// A restore's store holds only the model's own controls: edits it lacks are neither clamped
+// into being nor complained about.
+TEST(NormaliseSettings, EditsTheSnapshotDoesNotHoldAreLeftAlone)
+{
+    RecordingPrompter recorder;
+    ScopedPrompter scoped(recorder);
+    ControlSnapshot c;
+    c.text["HiLimitX"] = "0";
+    const UiSteps steps = NormaliseSettings(c);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].control, "HiLimitX");
+    EXPECT_EQ(steps[0].text, "1");
+    EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join('|').toStdString();
+}
+
 TEST(NormaliseSettings, GearsAreCheckedClampedAndShownWithSixDecimals)
 {
     struct Case
