@@ -384,11 +384,10 @@ TEST_F(Faults, SecondProgramOnTheSameDeviceUnderAnotherName)
 TEST_F(Faults, RefusedWritesInASaveARestoreAndADriverTransfer)
 {
     test::SimUnit unit("DU76");
-    start();
     const QString backup = env.home() + QStringLiteral("/unit.kset");
-    env.prompter.fileNames = {backup};
-    w().findChild<QAction *>(QStringLiteral("ZalohaMnu"))->trigger();
-    ASSERT_TRUE(QFile::exists(backup)) << env.prompter.texts().join('|').toStdString();
+    const test::CtlRun made = test::kemrulctl({"--port", unit.devicePath(), "--timeout", "500", "backup", backup});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    start();
 
     sim::UnitFaults refusing;
     refusing.refusedCommands = {"EW05*", "MYEW6C*"};
