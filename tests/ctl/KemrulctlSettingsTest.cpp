@@ -64,6 +64,16 @@ QStringList onPort(const UnitProcess &unit, const QStringList &args)
     return QStringList{"--port", unit.link(), "--timeout", "500"} + args;
 }
 
+// A unit of the model holding distinctive settings, backed up into `file` by kemrulctl.
+void backUpDistinctiveUnit(const FakeModel &model, const QTemporaryDir &dir, const QString &file)
+{
+    const QString store = dir.filePath("a.store");
+    writeDistinctiveStore(model, store);
+    UnitProcess a({"--store", store}, identityOf(model));
+    ASSERT_TRUE(a.ready());
+    ASSERT_EQ(kemrulctl(onPort(a, {"backup", file})).exitCode, 0);
+}
+
 } // namespace
 
 TEST(KemrulctlSettings, BackupOfOneUnitRestoredIntoAFreshOneGivesTheSameStoreForEveryModel)
@@ -138,14 +148,8 @@ TEST(KemrulctlSettings, AUnitThatStopsHalfWayIsToldAndDiffShowsWhatItHolds)
 {
     QTemporaryDir dir;
     const FakeModel &model = fakeModel("ZO64MPG");
-    const QString storeA = dir.filePath("a.store");
     const QString file = dir.filePath("a.kset");
-    writeDistinctiveStore(model, storeA);
-    {
-        UnitProcess a({"--store", storeA}, identityOf(model));
-        ASSERT_TRUE(a.ready());
-        ASSERT_EQ(kemrulctl(onPort(a, {"backup", file})).exitCode, 0);
-    }
+    backUpDistinctiveUnit(model, dir, file);
     const QByteArray backup = fileBytes(file);
 
     UnitProcess b({"--silent", "EFW30*"}, identityOf(model));
@@ -238,14 +242,8 @@ TEST(KemrulctlSettings, RefusedWritesAreNotARestoreAndAreCountedAmongAllSent)
 {
     QTemporaryDir dir;
     const FakeModel &model = fakeModel("DU76");
-    const QString storeA = dir.filePath("a.store");
     const QString file = dir.filePath("a.kset");
-    writeDistinctiveStore(model, storeA);
-    {
-        UnitProcess a({"--store", storeA}, identityOf(model));
-        ASSERT_TRUE(a.ready());
-        ASSERT_EQ(kemrulctl(onPort(a, {"backup", file})).exitCode, 0);
-    }
+    backUpDistinctiveUnit(model, dir, file);
     UnitProcess clean({}, identityOf(model));
     ASSERT_TRUE(clean.ready());
     const CtlRun confirmed = kemrulctl(onPort(clean, {"restore", file}));
