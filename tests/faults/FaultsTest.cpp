@@ -394,9 +394,10 @@ TEST_F(Faults, RefusedWritesInASaveARestoreAndADriverTransfer)
     unit->setFaults(refusing);
     const auto onceEach = [&] {
         const QList<QByteArray> lines = unit->receivedLines();
-        for (const QByteArray &line : lines)
+        for (const QByteArray &line : lines) {
             if (isWriteCommand(line))
                 EXPECT_EQ(lines.count(line), 1) << "sent twice: " << line.toStdString();
+        }
     };
 
     SCOPED_TRACE("save");

@@ -285,7 +285,6 @@ TEST(SaveFlow, LogsEveryExchangeAndReportsSavedWhenEveryWriteIsConfirmed)
     ReadSettings(w);
     w.apply({UiStep::selectItem("OUT1", 3)});
     EXPECT_EQ(env.lines().last(), "OUT1 ofuk");
-
 }
 
 // Any write the unit does not confirm with "0," makes the save no save: every command is still
