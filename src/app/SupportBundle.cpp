@@ -2,6 +2,7 @@
 
 #include "base/AppPaths.h"
 #include "base/Error.h"
+#include "base/FileAccess.h"
 #include "link/PortMap.h"
 #include "link/UnitSearch.h"
 #include "link/UsbKernelSerial.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSerialPortInfo>
 #include <QSysInfo>
 
@@ -207,12 +207,9 @@ void WriteZipArchive(const QString &path, const std::vector<BundleFile> &files, 
     if (archive_write_close(out.get()) != ARCHIVE_OK)
         cannotWrite(path, QString::fromLocal8Bit(archive_error_string(out.get())));
 
-    QSaveFile target(path);
-    if (!target.open(QIODevice::WriteOnly) || target.write(zip) != zip.size() || !target.flush() || !target.commit()) {
-        const QString why = target.errorString();
-        target.cancelWriting();
+    QString why;
+    if (!replaceFile(path, zip, why))
         cannotWrite(path, why);
-    }
 }
 
 QStringList WriteSupportBundle(const QString &path, const QString &program)
