@@ -395,8 +395,9 @@ TEST_F(Faults, RefusedWritesInASaveARestoreAndADriverTransfer)
     const auto onceEach = [&] {
         const QList<QByteArray> lines = unit->receivedLines();
         for (const QByteArray &line : lines) {
-            if (isWriteCommand(line))
+            if (isWriteCommand(line)) {
                 EXPECT_EQ(lines.count(line), 1) << "sent twice: " << line.toStdString();
+            }
         }
     };
 
