@@ -191,7 +191,7 @@ TEST_F(UsbLayer, EveryFailingStepShowsItsOperation)
             SetTimeouts_USB(50, 50);
             Close_USB();
         }
-        EXPECT_EQ(prompts.texts(), QStringList{QLatin1String(c.shown)}) << c.failing;
+        EXPECT_EQ(prompts.texts(), QStringList{QString::fromUtf8(c.shown)}) << c.failing;
         usbLink().close();
         setUsbBackend(nullptr);
     }

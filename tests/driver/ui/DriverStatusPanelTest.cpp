@@ -266,7 +266,7 @@ TEST_F(DriverDialogTest, ThePollWaitsWhileATransferShowsABox)
     const ScopedPrompter boxes(box);
     unit->host().clearReceivedLines();
     dialog->control<QPushButton>("BitBtnSaveQDX")->click();
-    EXPECT_EQ(box.texts(), QStringList{"Chyba ulozeni"});
+    EXPECT_EQ(box.texts(), QStringList{"Chyba ulozeni:\n!0MXEW10,00000000"});
 
     const QList<QByteArray> lines = unit->host().receivedLines();
     qsizetype first = -1;
