@@ -421,6 +421,7 @@ TEST_F(Faults, RefusedWritesInASaveARestoreAndADriverTransfer)
     unit->clearReceivedLines();
     env.prompter.clear();
     env.prompter.fileNames = {backup};
+    env.prompter.answers = {true}; // write the file into this unit
     bounded([&] { w().findChild<QAction *>(QStringLiteral("ObnovaMnu"))->trigger(); });
     texts = env.prompter.texts();
     ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
