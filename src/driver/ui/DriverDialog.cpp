@@ -300,7 +300,7 @@ void DriverDialog::runTransfer(const std::function<void()> &transfer, bool moves
         keepRecordAsItStands();
 }
 
-void DriverDialog::tellOutcome(const QString &what, bool done)
+void DriverDialog::tellOutcome(const QString &what, bool done, const QStringList &unconfirmed)
 {
     const QString axis = QStringLiteral(" (osa %1)").arg(QLatin1Char(DriverAxisLetters[m_axis]));
     QString text;
@@ -308,6 +308,9 @@ void DriverDialog::tellOutcome(const QString &what, bool done)
         text = what + QStringLiteral(": port není otevřen, nic neodesláno") + axis;
     else
         text = what + (done ? QStringLiteral(": hotovo") : QStringLiteral(": SELHALO, jednotka nepotvrdila každý příkaz")) + axis;
+    // The commands themselves, so the operator sees which registers did not get there.
+    if (!done && !unconfirmed.isEmpty())
+        text += QStringLiteral(": ") + unconfirmed.join(QStringLiteral(", "));
     if (auto *line = control<QLabel>(QStringLiteral("LbTransferOutcome"))) {
         line->setText(text);
         line->setStyleSheet(done ? QString() : QStringLiteral("QLabel { color: #c00000; }"));
@@ -319,13 +322,20 @@ void DriverDialog::SitBtnSaveToDrvClick()
 {
     runTransfer([this] {
         const QString what = QStringLiteral("Zápis registru 0x%1 do driveru").arg(QLatin1String(driverRegisterRow(m_register).codeText));
-        tellOutcome(what, WriteDriverRegister(m_host, m_axis, m_register));
+        // The outer report gathers the transfer's failures for the line; its box still comes at its end.
+        const DriverStoreReport report;
+        const bool done = WriteDriverRegister(m_host, m_axis, m_register);
+        tellOutcome(what, done, report.outcome().unconfirmed);
     });
 }
 
 void DriverDialog::BitBtnSaveQDXClick()
 {
-    runTransfer([this] { tellOutcome(QStringLiteral("Uložení do QDX"), SaveDriverConfigToUnit(m_host, m_axis)); });
+    runTransfer([this] {
+        const DriverStoreReport report;
+        const bool done = SaveDriverConfigToUnit(m_host, m_axis);
+        tellOutcome(QStringLiteral("Uložení do QDX"), done, report.outcome().unconfirmed);
+    });
 }
 
 void DriverDialog::BitBtnLoadFromQdxClick()
@@ -341,7 +351,9 @@ void DriverDialog::BtnClearGstatClick()
 {
     runTransfer([this] {
         ScopedMark busy(driverMarks().busy);
-        tellOutcome(QStringLiteral("Smazání GSTAT"), ClearDriverStatusFlags(m_host, m_axis));
+        const DriverStoreReport report;
+        const bool done = ClearDriverStatusFlags(m_host, m_axis);
+        tellOutcome(QStringLiteral("Smazání GSTAT"), done, report.outcome().unconfirmed);
     }, false);
 }
 

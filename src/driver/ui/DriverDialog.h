@@ -119,7 +119,7 @@ private:
     void finishTerminalLine();
     void pageChanged(int index);
     // The transfer's outcome in the dialog's status line and one activity-log line.
-    void tellOutcome(const QString &what, bool done);
+    void tellOutcome(const QString &what, bool done, const QStringList &unconfirmed = {});
     void keepRecordAsItStands();
 
     void scheduleLinkStep();

@@ -508,9 +508,12 @@ TEST_F(DriverDialogTest, TransfersTellTheirOutcomeInTheDialogAndTheLog)
     faults.silentCommands = {"MYEW6C*", "MYIW*"};
     unit->host().setFaults(faults);
     dialog->control<QPushButton>("BitBtnSaveQDX")->click();
-    EXPECT_EQ(outcome->text(), "Uložení do QDX: SELHALO, jednotka nepotvrdila každý příkaz (osa Y)");
+    EXPECT_TRUE(outcome->text().startsWith("Uložení do QDX: SELHALO, jednotka nepotvrdila každý příkaz (osa Y): !0MYEW6C,"))
+        << outcome->text().toStdString();
     dialog->control<QPushButton>("SitBtnSaveToDrv")->click();
-    EXPECT_EQ(outcome->text(), "Zápis registru 0x10 do driveru: SELHALO, jednotka nepotvrdila každý příkaz (osa Y)");
+    EXPECT_TRUE(outcome->text().startsWith("Zápis registru 0x10 do driveru: SELHALO, jednotka nepotvrdila každý příkaz (osa Y): !0MYIW10,"))
+        << outcome->text().toStdString();
+    EXPECT_FALSE(outcome->text().contains("6C")) << "only this transfer's commands";
     EXPECT_FALSE(env.prompter.messages.empty()); // the unconfirmed commands were told too
 
     host.open = false;
@@ -520,7 +523,8 @@ TEST_F(DriverDialogTest, TransfersTellTheirOutcomeInTheDialogAndTheLog)
     const QStringList lines = logged();
     ASSERT_EQ(lines.size(), 5);
     EXPECT_TRUE(lines[0].endsWith("[DRIVER] Uložení do QDX: hotovo (osa Y)")) << lines[0].toStdString();
-    EXPECT_TRUE(lines[3].endsWith("[DRIVER] Zápis registru 0x10 do driveru: SELHALO, jednotka nepotvrdila každý příkaz (osa Y)"));
+    EXPECT_TRUE(lines[3].contains("[DRIVER] Zápis registru 0x10 do driveru: SELHALO, jednotka nepotvrdila každý příkaz (osa Y): !0MYIW10,"))
+        << lines[3].toStdString();
 }
 
 TEST_F(DriverDialogTest, FieldsCarryTooltipsTheCurrentsTheirRmsAndTheTerminalItsHint)
