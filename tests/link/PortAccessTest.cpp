@@ -37,16 +37,23 @@ int asNobody(F check)
     return WEXITSTATUS(status);
 }
 
+// A pseudo-terminal only root may open, as a serial device outside the operator's group is;
+// false when this run cannot make one (not root).
+bool ownerOnly(test::RawPty &pty)
+{
+    if (geteuid() != 0 || !pty.ok())
+        return false;
+    const QByteArray path = QFile::encodeName(pty.slavePath());
+    return chmod(path.constData(), 0600) == 0 && chown(path.constData(), 0, 0) == 0;
+}
+
 TEST(PortAccess, ANodeOfMode0600IsRefusedToAnotherUserAndSaidHowToGetAccess)
 {
     test::RawPty pty;
-    if (geteuid() != 0 || !pty.ok()) {
+    if (!ownerOnly(pty)) {
         std::printf("skipped: no unprivileged user to try a mode 0600 device with (not root)\n");
         GTEST_SKIP();
     }
-    const QByteArray path = QFile::encodeName(pty.slavePath());
-    ASSERT_EQ(chmod(path.constData(), 0600), 0);
-    ASSERT_EQ(chown(path.constData(), 0, 0), 0);
 
     // The owner opens it; nobody is refused, and told it is a matter of access.
     EXPECT_FALSE(accessRefused(pty.slavePath()));
@@ -72,12 +79,11 @@ TEST(PortAccess, ANodeOfMode0600IsRefusedToAnotherUserAndSaidHowToGetAccess)
 TEST(PortAccess, KemrulctlSaysSoAndExitsTwo)
 {
     test::RawPty pty;
-    if (geteuid() != 0 || !pty.ok()) {
+    if (!ownerOnly(pty)) {
         std::printf("skipped: no unprivileged user to try a mode 0600 device with (not root)\n");
         GTEST_SKIP();
     }
     const QByteArray path = QFile::encodeName(pty.slavePath());
-    ASSERT_EQ(chmod(path.constData(), 0600), 0);
     QTemporaryDir home; // kemrulctl's folder, open to nobody
     ASSERT_EQ(chmod(QFile::encodeName(home.path()).constData(), 0777), 0);
 
