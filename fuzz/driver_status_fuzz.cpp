@@ -1,5 +1,6 @@
 // Driver status replies for every polled register: lamps and figures name controls of the
-// panel table, figures are decimal or the unknown mark, and the decode is the same every time.
+// panel table, figures are decimal (signed where the register is) or the unknown mark, and the
+// decode is the same every time.
 #include "FuzzSupport.h"
 
 #include "driver/DriverStatus.h"
@@ -27,8 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(known(lamp.control));
     for (const auto &figure : change.figures) {
         FUZZ_CHECK(known(figure.control));
-        bool digits = !figure.text.isEmpty();
-        for (QChar c : figure.text)
+        // Signed figures (PWM SCALE AUTO) carry a minus sign before their digits.
+        const QString magnitude = figure.text.startsWith(QLatin1Char('-')) ? figure.text.mid(1) : figure.text;
+        bool digits = !magnitude.isEmpty();
+        for (QChar c : magnitude)
             digits = digits && c.isDigit();
         FUZZ_CHECK(digits || figure.text == StatusFigureUnknown);
     }
