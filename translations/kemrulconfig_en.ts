@@ -686,8 +686,8 @@ Example: mxir6f reads DRV_STATUS of axis X (reply 0,80000000).</translation>
         <translation>Close port</translation>
     </message>
     <message>
-        <source>Soubor portů %1 nelze zapsat; přiřazení zůstává, jak bylo.</source>
-        <translation>The port file %1 cannot be written; the assignment stays as it was.</translation>
+        <source>Soubor portů %1 nelze zapsat (%2); přiřazení zůstává, jak bylo.</source>
+        <translation>The port file %1 cannot be written (%2); the assignment stays as it was.</translation>
     </message>
 </context>
 <context>

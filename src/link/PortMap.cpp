@@ -108,15 +108,20 @@ PortDevice portDevice(const QString &portName)
 #endif
 }
 
-bool mapPortToDevice(int n, const QString &path)
+bool mapPortToDevice(int n, const QString &path, QString *reason)
 {
     const QString file = paths::definitionsFolder() + QStringLiteral("/ports");
     QStringList lines;
-    if (QFileInfo::exists(file) && !readTextLines(file, lines))
-        return false; // a file that cannot be read is not replaced by one line
-    QDir().mkpath(paths::definitionsFolder());
-    QString reason;
-    return writeTextLines(file, portsFileLinesWith(lines, n, path), reason);
+    QString why;
+    // A file that cannot be read is not replaced by one line.
+    bool done = !QFileInfo::exists(file) || readTextLines(file, lines, 255, &why);
+    if (done) {
+        QDir().mkpath(paths::definitionsFolder());
+        done = writeTextLines(file, portsFileLinesWith(lines, n, path), why);
+    }
+    if (!done && reason)
+        *reason = why;
+    return done;
 }
 
 QString devicePathForPort(const QString &portName)

@@ -12,8 +12,9 @@ namespace kemrul {
 QString devicePathForPort(const QString &portName);
 
 // Maps "COMn" onto the device `path` in the definitions folder's ports file, which is written
-// anew atomically. False (the old file whole) when it cannot be written.
-bool mapPortToDevice(int n, const QString &path);
+// anew atomically. False (the old file whole, `reason` the system's words) when it cannot be
+// read or written.
+bool mapPortToDevice(int n, const QString &path, QString *reason = nullptr);
 
 // The same, with the reason when there is no path: the file and the system's words, for the
 // operator.

@@ -11,6 +11,7 @@
 #include "files/MachineDefinition.h"
 #include "files/PinDefinition.h"
 #include "link/Async.h"
+#include "link/PortMap.h"
 #include "support/CtlRun.h"
 #include "support/FullDisk.h"
 #include "support/ScopedEnv.h"
@@ -84,6 +85,14 @@ const Writer Writers[] = {
          state.PortName = QStringLiteral("COM3");
          state.BaudRate = 115200;
          WriteLastPort(state);
+     }},
+    // The port dialog names the file itself; the map gives the system's reason.
+    {"port map", "def/ports",
+     [](const QString &folder) {
+         const test::ScopedEnv home("KEMRUL_HOME", QFile::encodeName(folder));
+         QString reason;
+         if (!mapPortToDevice(3, QStringLiteral("/dev/ttyS0"), &reason))
+             throw Error(QDir::toNativeSeparators(folder + "/def/ports") + QStringLiteral(": ") + reason);
      }},
 };
 

@@ -377,9 +377,10 @@ void PortSetupDialog::BtnOtherDeviceClick()
     if (chooser.exec() != QDialog::Accepted || chooser.chosenPath().isEmpty())
         return;
     const int n = chooser.chosenComNumber();
-    if (!mapPortToDevice(n, chooser.chosenPath())) {
-        prompter().message(MessageKind::Error, tr("Soubor portů %1 nelze zapsat; přiřazení zůstává, jak bylo.")
-                                                   .arg(QDir::toNativeSeparators(paths::definitionsFolder() + QStringLiteral("/ports"))));
+    QString reason;
+    if (!mapPortToDevice(n, chooser.chosenPath(), &reason)) {
+        prompter().message(MessageKind::Error, tr("Soubor portů %1 nelze zapsat (%2); přiřazení zůstává, jak bylo.")
+                                                   .arg(QDir::toNativeSeparators(paths::definitionsFolder() + QStringLiteral("/ports")), reason));
         return;
     }
     showDevicePaths();
