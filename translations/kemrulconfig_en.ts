@@ -576,7 +576,7 @@ Example: mxir6f reads DRV_STATUS of axis X (reply 0,80000000).</translation>
     </message>
     <message>
         <source>Tovární nastavení jednotky</source>
-        <translation>The unit's factory settings</translation>
+        <translation>The unit&apos;s factory settings</translation>
     </message>
     <message>
         <source>&amp;Konec</source>
@@ -640,11 +640,11 @@ Example: mxir6f reads DRV_STATUS of axis X (reply 0,80000000).</translation>
     </message>
     <message>
         <source>&amp;Zálohovat nastavení jednotky…</source>
-        <translation>&amp;Back up the unit's settings…</translation>
+        <translation>&amp;Back up the unit&apos;s settings…</translation>
     </message>
     <message>
         <source>O&amp;bnovit nastavení jednotky…</source>
-        <translation>&amp;Restore the unit's settings…</translation>
+        <translation>&amp;Restore the unit&apos;s settings…</translation>
     </message>
     <message>
         <source>&amp;Soubor</source>
