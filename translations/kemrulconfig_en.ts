@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="cs">
 <context>
+    <name>kemrul::CompareDialog</name>
+    <message>
+        <source>Porovnání se souborem %1</source>
+        <translation>Comparison with the file %1</translation>
+    </message>
+    <message>
+        <source>Hodnoty, ve kterých se okno liší od souboru %1. Vybrané hodnoty ze souboru se načtou do okna a zapíší se až uložením.</source>
+        <translation>The values in which the window differs from the file %1. The selected values from the file are loaded into the window and written only when you save.</translation>
+    </message>
+    <message>
+        <source>Nastavení</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>V okně</source>
+        <translation>In the window</translation>
+    </message>
+    <message>
+        <source>V souboru</source>
+        <translation>In the file</translation>
+    </message>
+    <message>
+        <source>&amp;Použít vybrané</source>
+        <translation>&amp;Apply selected</translation>
+    </message>
+    <message>
+        <source>&amp;Zavřít</source>
+        <translation>&amp;Close</translation>
+    </message>
+</context>
+<context>
     <name>kemrul::DriverDialog</name>
     <message>
         <source>Uložit do souboru</source>
@@ -535,6 +566,42 @@ Example: mxir6f reads DRV_STATUS of axis X (reply 0,80000000).</translation>
         <source>Vstupy</source>
         <translation>Inputs</translation>
     </message>
+    <message>
+        <source>nepoužito</source>
+        <translation>not used</translation>
+    </message>
+    <message>
+        <source>Vybrat motor</source>
+        <translation>Choose motor</translation>
+    </message>
+    <message>
+        <source>neznámý</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>Změnit</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Stav</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>č.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Jméno</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Polarita</source>
+        <translation>Polarity</translation>
+    </message>
+    <message>
+        <source>Povoleno</source>
+        <translation>Enabled</translation>
+    </message>
 </context>
 <context>
     <name>kemrul::MainWindow</name>
@@ -650,6 +717,102 @@ Example: mxir6f reads DRV_STATUS of axis X (reply 0,80000000).</translation>
         <source>&amp;Soubor</source>
         <translation>&amp;File</translation>
     </message>
+    <message>
+        <source>Kemrul config v3.7 - Žádná jednotka</source>
+        <translation>Kemrul config v3.7 - No unit</translation>
+    </message>
+    <message>
+        <source>Čtení jednotky…</source>
+        <translation>Reading the unit…</translation>
+    </message>
+    <message>
+        <source>V jednotce: %1</source>
+        <translation>In the unit: %1</translation>
+    </message>
+    <message>
+        <source>V souboru: %1</source>
+        <translation>In the file: %1</translation>
+    </message>
+    <message>
+        <source>(nic)</source>
+        <translation>(nothing)</translation>
+    </message>
+    <message>
+        <source>(prázdné)</source>
+        <translation>(empty)</translation>
+    </message>
+    <message>
+        <source>Neuložených hodnot: %1</source>
+        <translation>Unsaved values: %1</translation>
+    </message>
+    <message>
+        <source>Úprava souboru %1, ne jednotky</source>
+        <translation>Editing the file %1, not the unit</translation>
+    </message>
+    <message>
+        <source>Výstupy na stejném pinu:
+%1</source>
+        <translation>Outputs on the same pin:
+%1</translation>
+    </message>
+    <message>
+        <source>Počet neuložených hodnot: %1.
+Uložit je, než budou ztraceny?</source>
+        <translation>Unsaved values: %1.
+Save them before they are lost?</translation>
+    </message>
+    <message>
+        <source>Tyto piny žádný seznam nemá, výběr je „není“:
+%1</source>
+        <translation>No list has these pins; the choice is “none”:
+%1</translation>
+    </message>
+    <message>
+        <source>Více výstupů má stejný pin:
+%1
+
+Přesto uložit soubor?</source>
+        <translation>Several outputs have the same pin:
+%1
+
+Save the file anyway?</translation>
+    </message>
+    <message>
+        <source>Nastavení jednotky (*.kset)|*.kset</source>
+        <translation>Unit settings (*.kset)|*.kset</translation>
+    </message>
+    <message>
+        <source>Otevřít soubor nastavení</source>
+        <translation>Open settings file</translation>
+    </message>
+    <message>
+        <source>Uložit soubor nastavení</source>
+        <translation>Save settings file</translation>
+    </message>
+    <message>
+        <source>Porovnat se souborem</source>
+        <translation>Compare with file</translation>
+    </message>
+    <message>
+        <source>Kemrul config - soubor %1 (bez jednotky)</source>
+        <translation>Kemrul config - file %1 (no unit)</translation>
+    </message>
+    <message>
+        <source>Okno neukazuje nastavení žádné jednotky ani souboru.</source>
+        <translation>The window shows the settings of no unit and no file.</translation>
+    </message>
+    <message>
+        <source>Okno a soubor %1 mají stejné hodnoty.</source>
+        <translation>The window and the file %1 have the same values.</translation>
+    </message>
+    <message>
+        <source>Nastavení uloženo do souboru %1</source>
+        <translation>Settings saved to the file %1</translation>
+    </message>
+    <message>
+        <source>Vstupy: %1</source>
+        <translation>Inputs: %1</translation>
+    </message>
 </context>
 <context>
     <name>kemrul::PortSetupDialog</name>
@@ -688,6 +851,21 @@ Example: mxir6f reads DRV_STATUS of axis X (reply 0,80000000).</translation>
     <message>
         <source>Soubor portů %1 nelze zapsat (%2); přiřazení zůstává, jak bylo.</source>
         <translation>The port file %1 cannot be written (%2); the assignment stays as it was.</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::QtPrompter</name>
+    <message>
+        <source>&amp;Uložit</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>&amp;Zahodit</source>
+        <translation>&amp;Discard</translation>
+    </message>
+    <message>
+        <source>Z&amp;rušit</source>
+        <translation>&amp;Cancel</translation>
     </message>
 </context>
 <context>

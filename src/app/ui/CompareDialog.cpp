@@ -3,6 +3,7 @@
 #include "app/ui/ControlAccess.h"
 #include "base/ui/RadioGroup.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,16 +18,18 @@ namespace kemrul {
 namespace {
 
 // Operator texts of the dialog.
-const char *const kTitle = "Porovnání se souborem %1";
-const char *const kIntro = "Hodnoty, ve kterých se okno liší od souboru %1. Vybrané hodnoty ze souboru se "
-                           "načtou do okna a zapíší se až uložením.";
-const char *const kColumns[] = {"", "Nastavení", "V okně", "V souboru"};
-const char *const kApply = "&Použít vybrané";
-const char *const kClose = "&Zavřít";
+const char *const kTitle = QT_TRANSLATE_NOOP("kemrul::CompareDialog", "Porovnání se souborem %1");
+const char *const kIntro = QT_TRANSLATE_NOOP("kemrul::CompareDialog", "Hodnoty, ve kterých se okno liší od souboru %1. Vybrané hodnoty ze souboru se "
+                           "načtou do okna a zapíší se až uložením.");
+const char *const kColumns[] = {"", QT_TRANSLATE_NOOP("kemrul::CompareDialog", "Nastavení"),
+                                QT_TRANSLATE_NOOP("kemrul::CompareDialog", "V okně"),
+                                QT_TRANSLATE_NOOP("kemrul::CompareDialog", "V souboru")};
+const char *const kApply = QT_TRANSLATE_NOOP("kemrul::CompareDialog", "&Použít vybrané");
+const char *const kClose = QT_TRANSLATE_NOOP("kemrul::CompareDialog", "&Zavřít");
 
-QString utf8(const char *text)
+QString uiText(const char *text)
 {
-    return QString::fromUtf8(text);
+    return QCoreApplication::translate("kemrul::CompareDialog", text);
 }
 
 QString labelText(QLayoutItem *item)
@@ -71,9 +74,9 @@ CompareDialog::CompareDialog(const QString &fileName, const std::vector<Row> &ro
     : QDialog(parent), m_rows(rows)
 {
     setObjectName(QStringLiteral("CompareDialog"));
-    setWindowTitle(utf8(kTitle).arg(fileName));
+    setWindowTitle(uiText(kTitle).arg(fileName));
     auto *layout = new QVBoxLayout(this);
-    auto *intro = new QLabel(utf8(kIntro).arg(fileName));
+    auto *intro = new QLabel(uiText(kIntro).arg(fileName));
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
@@ -81,7 +84,7 @@ CompareDialog::CompareDialog(const QString &fileName, const std::vector<Row> &ro
     m_table->setObjectName(QStringLiteral("GridCompare"));
     QStringList headings;
     for (const char *c : kColumns)
-        headings << utf8(c);
+        headings << uiText(c);
     m_table->setHorizontalHeaderLabels(headings);
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -104,9 +107,9 @@ CompareDialog::CompareDialog(const QString &fileName, const std::vector<Row> &ro
     layout->addWidget(m_table);
 
     auto *buttons = new QDialogButtonBox(this);
-    m_apply = buttons->addButton(utf8(kApply), QDialogButtonBox::AcceptRole);
+    m_apply = buttons->addButton(uiText(kApply), QDialogButtonBox::AcceptRole);
     m_apply->setObjectName(QStringLiteral("BtnApplySelected"));
-    QPushButton *close = buttons->addButton(utf8(kClose), QDialogButtonBox::RejectRole);
+    QPushButton *close = buttons->addButton(uiText(kClose), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("BtnCloseCompare"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

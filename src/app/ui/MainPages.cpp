@@ -83,14 +83,14 @@ constexpr FrameRow Frames[] = {
     {"ShPinIn", IndicatorFrame::Lime},     {"ShPinOut", IndicatorFrame::Lime},
 };
 
-constexpr const char *StartInputItems[] = {"nepoužito", "INT 3", "INT 4", "INT 5", "INT 6", "INT 7"};
+constexpr const char *StartInputItems[] = {QT_TRANSLATE_NOOP("kemrul::MainPages", "nepoužito"), "INT 3", "INT 4", "INT 5", "INT 6", "INT 7"};
 
 template <std::size_t N>
-QStringList texts(const char *const (&items)[N])
+QStringList captions(const char *const (&items)[N])
 {
     QStringList list;
     for (const char *item : items)
-        list << text(item);
+        list << caption(item);
     return list;
 }
 
@@ -159,7 +159,7 @@ QGroupBox *groupBox(const char *name, const char *caption, QWidget *parent)
 QStringList outputPinItems() { return OutputPinItems(); }
 QStringList inputPinItems() { return InputPinItems(); }
 QStringList pwmFrequencyItems() { return PwmFrequencyItems(); }
-QStringList startInputItems() { return texts(StartInputItems); }
+QStringList startInputItems() { return captions(StartInputItems); }
 
 } // namespace kemrul::ui::pages
 

@@ -16,14 +16,14 @@ namespace {
 
 QPushButton *button(const QString &name, const char *caption)
 {
-    auto *b = new QPushButton(text(caption));
+    auto *b = new QPushButton(pages::caption(caption));
     b->setObjectName(name);
     return b;
 }
 
 QLabel *valueLabel(const QString &name, const char *initial)
 {
-    auto *l = new QLabel(text(initial));
+    auto *l = new QLabel(pages::caption(initial));
     l->setObjectName(name);
     l->setMinimumWidth(90);
     return l;
@@ -39,11 +39,11 @@ QWidget *axisGroup(char axis)
     layout->setHorizontalSpacing(6);
     layout->setVerticalSpacing(4);
 
-    layout->addWidget(button(QStringLiteral("SbtnCfgmot") + a, "Vybrat motor"), 0, 0, 1, 2);
-    auto *motor = valueLabel(QStringLiteral("LbMotor") + a, "neznámý");
+    layout->addWidget(button(QStringLiteral("SbtnCfgmot") + a, QT_TRANSLATE_NOOP("kemrul::MainPages", "Vybrat motor")), 0, 0, 1, 2);
+    auto *motor = valueLabel(QStringLiteral("LbMotor") + a, QT_TRANSLATE_NOOP("kemrul::MainPages", "neznámý"));
     motor->setAlignment(Qt::AlignCenter);
     layout->addWidget(motor, 1, 0, 1, 2);
-    layout->addWidget(button(QStringLiteral("SbtnDrvCfg") + a, "Změnit"), 2, 0, 1, 2);
+    layout->addWidget(button(QStringLiteral("SbtnDrvCfg") + a, QT_TRANSLATE_NOOP("kemrul::MainPages", "Změnit")), 2, 0, 1, 2);
 
     struct Row
     {
@@ -56,7 +56,7 @@ QWidget *axisGroup(char axis)
         layout->addWidget(valueLabel(QLatin1String(r.stem) + a, "-"), row, 1);
         ++row;
     }
-    auto *stateCaption = new QLabel(QStringLiteral("Stav"));
+    auto *stateCaption = new QLabel(caption(QT_TRANSLATE_NOOP("kemrul::MainPages", "Stav")));
     stateCaption->setObjectName(QStringLiteral("LabState") + a);
     layout->addWidget(stateCaption, row, 0);
     layout->addWidget(valueLabel(QStringLiteral("LbState") + a, ""), row, 1);

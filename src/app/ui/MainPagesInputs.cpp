@@ -159,14 +159,17 @@ namespace kemrul::ui {
 void setUpInputGrid(QTableWidget *grid)
 {
     using pages::gridItem;
-    static constexpr const char *Headings[] = {"č.", "Stav", "Jméno", "Polarita", "Povoleno"};
+    static constexpr const char *Headings[] = {
+        QT_TRANSLATE_NOOP("kemrul::MainPages", "č."), QT_TRANSLATE_NOOP("kemrul::MainPages", "Stav"),
+        QT_TRANSLATE_NOOP("kemrul::MainPages", "Jméno"), QT_TRANSLATE_NOOP("kemrul::MainPages", "Polarita"),
+        QT_TRANSLATE_NOOP("kemrul::MainPages", "Povoleno")};
     static constexpr const char *InputNumbers[] = {"0", "1", "2", "3", "4", "5", "6", "7", "14", "15"};
     static constexpr const char *InputNames[] = {"RefX", "RefY", "RefZ", "-", "-", "-", "-", "-", "Tl.Sens", "Sensor"};
     if (grid->rowCount() < pages::GridRows || grid->columnCount() < pages::GridColumns)
         return;
     for (int c = 0; c < pages::GridColumns; ++c) {
         grid->setColumnWidth(c, pages::ColumnWidths[c]);
-        gridItem(grid, 0, c)->setText(pages::text(Headings[c]));
+        gridItem(grid, 0, c)->setText(pages::caption(Headings[c]));
     }
     for (int r = 1; r < pages::GridRows; ++r) {
         gridItem(grid, r, 0)->setText(pages::text(InputNumbers[r - 1]));

@@ -73,8 +73,15 @@ const BottomButton kBottomButtons[] = {
 
 } // namespace
 
-const QString MainWindow::NoUnitTitle = QStringLiteral("Kemrul config v3.7 - Žádná jednotka");
-const QString MainWindow::StartUpStatus = QStringLiteral("Čtení jednotky…");
+QString MainWindow::noUnitTitle()
+{
+    return tr("Kemrul config v3.7 - Žádná jednotka");
+}
+
+QString MainWindow::startUpStatus()
+{
+    return tr("Čtení jednotky…");
+}
 
 MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent), m_arguments(arguments), m_engine(m_state, *this)
@@ -247,7 +254,7 @@ void MainWindow::connectSettingsControls()
 
 void MainWindow::FormCreate()
 {
-    setWindowTitle(NoUnitTitle);
+    setWindowTitle(noUnitTitle());
     m_state.PortOpen = false;
     if (ActivityLog *log = activityLog())
         log->startRun();

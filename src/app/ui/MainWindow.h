@@ -59,7 +59,8 @@ public:
     void runStartUp();
     bool startUpDone() const { return m_startUpDone; }
 
-    static const QString StartUpStatus;
+    // The status line while the start-up reads the unit, in the language of the windows.
+    static QString startUpStatus();
 
     // UnitWindow
     RunState &state() override { return m_state; }
@@ -135,7 +136,8 @@ public:
     QAction *DiagnostikaMnu = nullptr; // "Uložit diagnostiku…", the support bundle
     QTimer *Tim = nullptr;
 
-    static const QString NoUnitTitle;
+    // The title until a unit is identified, in the language of the windows.
+    static QString noUnitTitle();
     // How often a vanished device is looked for.
     static constexpr int ReturnWatchMs = 500;
 

@@ -9,6 +9,7 @@
 #include "unit/SettingsFlows.h"
 #include "unit/SharedPins.h"
 
+#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -27,22 +28,22 @@ namespace kemrul {
 namespace {
 
 // Operator texts of the marks and the question.
-const char *const kUnitValue = "V jednotce: %1";
-const char *const kFileValue = "V souboru: %1";
-const char *const kNothing = "(nic)";
-const char *const kEmpty = "(prázdné)";
-const char *const kUnsavedCount = "Neuložených hodnot: %1";
-const char *const kEditingFile = "Úprava souboru %1, ne jednotky";
-const char *const kSharedPins = "Výstupy na stejném pinu:\n%1";
-const char *const kAskUnsaved = "Počet neuložených hodnot: %1.\nUložit je, než budou ztraceny?";
+const char *const kUnitValue = QT_TRANSLATE_NOOP("kemrul::MainWindow", "V jednotce: %1");
+const char *const kFileValue = QT_TRANSLATE_NOOP("kemrul::MainWindow", "V souboru: %1");
+const char *const kNothing = QT_TRANSLATE_NOOP("kemrul::MainWindow", "(nic)");
+const char *const kEmpty = QT_TRANSLATE_NOOP("kemrul::MainWindow", "(prázdné)");
+const char *const kUnsavedCount = QT_TRANSLATE_NOOP("kemrul::MainWindow", "Neuložených hodnot: %1");
+const char *const kEditingFile = QT_TRANSLATE_NOOP("kemrul::MainWindow", "Úprava souboru %1, ne jednotky");
+const char *const kSharedPins = QT_TRANSLATE_NOOP("kemrul::MainWindow", "Výstupy na stejném pinu:\n%1");
+const char *const kAskUnsaved = QT_TRANSLATE_NOOP("kemrul::MainWindow", "Počet neuložených hodnot: %1.\nUložit je, než budou ztraceny?");
 
 const QColor kMarkColour(0xFF, 0xD9, 0x66);
 const QString kGrid = QStringLiteral("StrGridVstupy");
 const QString kDriverPrefix = QStringLiteral("Driver");
 
-QString tr8(const char *utf8)
+QString uiText(const char *text)
 {
-    return QString::fromUtf8(utf8);
+    return QCoreApplication::translate("kemrul::MainWindow", text);
 }
 
 // Edits and lists show the mark in their field, boxes and labels behind their text.
@@ -82,11 +83,11 @@ QString MainWindow::shownValue(SettingKind kind, const QString &controlName, con
         return b ? b->text() : value;
     }
     if (kind != SettingKind::Item)
-        return value.isEmpty() ? tr8(kEmpty) : value;
+        return value.isEmpty() ? uiText(kEmpty) : value;
     bool ok = false;
     const int index = value.toInt(&ok);
     if (!ok || index < 0)
-        return tr8(kNothing);
+        return uiText(kNothing);
     if (auto *combo = control<QComboBox>(controlName))
         return combo->itemText(index).trimmed();
     if (auto *group = control<ui::RadioGroup>(controlName))
@@ -150,13 +151,13 @@ void MainWindow::refreshChangeMarks()
     QHash<QPair<int, int>, QString> cells;
     for (const SettingChange &c : changes) {
         if (c.kind == SettingKind::GridColumn) {
-            cells.insert({c.row, c.column}, tr8(held).arg(c.heldValue));
+            cells.insert({c.row, c.column}, uiText(held).arg(c.heldValue));
             continue;
         }
         if (c.control.isEmpty()) {
             // A driver register: its axis's summary on the drivers page.
             if (QWidget *w = control(QStringLiteral("LbMotor") + c.key.mid(kDriverPrefix.size(), 1)))
-                tips[w] << tr8(held).arg(c.key + QStringLiteral(" = ") + c.heldValue);
+                tips[w] << uiText(held).arg(c.key + QStringLiteral(" = ") + c.heldValue);
             continue;
         }
         QWidget *w = control(c.control);
@@ -165,7 +166,7 @@ void MainWindow::refreshChangeMarks()
         // The lone STEP-edge buttons: the box around both carries the mark.
         if (c.kind == SettingKind::Checked)
             w = w->parentWidget();
-        tips[w] << tr8(held).arg(shownValue(c.kind, c.control, c.heldValue));
+        tips[w] << uiText(held).arg(shownValue(c.kind, c.control, c.heldValue));
     }
 
     for (auto it = m_markedToolTips.begin(); it != m_markedToolTips.end();) {
@@ -232,16 +233,16 @@ void MainWindow::showSharedPins()
             m_sharedPinControls << w;
         }
     }
-    label->setText(shared.empty() ? QString() : tr8(kSharedPins).arg(SharedPinsText(shared)));
+    label->setText(shared.empty() ? QString() : uiText(kSharedPins).arg(SharedPinsText(shared)));
 }
 
 void MainWindow::showChangesInStatus()
 {
     QStringList parts;
     if (!m_editedFile.isEmpty())
-        parts << tr8(kEditingFile).arg(QFileInfo(m_editedFile).fileName());
+        parts << uiText(kEditingFile).arg(QFileInfo(m_editedFile).fileName());
     if (m_unsaved > 0)
-        parts << tr8(kUnsavedCount).arg(m_unsaved);
+        parts << uiText(kUnsavedCount).arg(m_unsaved);
     m_changesLabel->setText(parts.join(QStringLiteral(" · ")));
 }
 
@@ -250,7 +251,7 @@ bool MainWindow::mayLoseChanges()
     refreshChangeMarks();
     if (m_unsaved == 0)
         return true;
-    switch (prompter().askUnsaved(tr8(kAskUnsaved).arg(m_unsaved))) {
+    switch (prompter().askUnsaved(uiText(kAskUnsaved).arg(m_unsaved))) {
     case UnsavedChoice::Discard:
         return true;
     case UnsavedChoice::Cancel:

@@ -59,7 +59,7 @@ public:
         m_window.apply(ReadPinDefinition(path, &unlisted));
         if (!unlisted.isEmpty()) {
             prompter().message(MessageKind::Warning,
-                               QStringLiteral("Tyto piny žádný seznam nemá, výběr je „není“:\n%1").arg(unlisted.join(QLatin1Char('\n'))));
+                               MainWindow::tr("Tyto piny žádný seznam nemá, výběr je „není“:\n%1").arg(unlisted.join(QLatin1Char('\n'))));
         }
     }
 
@@ -67,7 +67,7 @@ public:
     {
         const std::vector<SharedPin> shared = SharedOutputPins(m_window.snapshot());
         if (!shared.empty()
-            && !prompter().confirm(MessageKind::Warning, QStringLiteral("Více výstupů má stejný pin:\n%1\n\nPřesto uložit soubor?")
+            && !prompter().confirm(MessageKind::Warning, MainWindow::tr("Více výstupů má stejný pin:\n%1\n\nPřesto uložit soubor?")
                                                              .arg(SharedPinsText(shared))))
             return;
         const QString path = DefinitionPathToSave(selectedName(m_window, "FLBoxDef"), PinDefinitionFormat);

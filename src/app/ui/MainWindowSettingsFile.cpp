@@ -14,6 +14,7 @@
 #include "unit/SettingsBackup.h"
 #include "unit/SettingsChanges.h"
 
+#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
@@ -25,18 +26,18 @@ namespace kemrul {
 namespace {
 
 // Operator texts.
-const char *const kFilter = "Nastavení jednotky (*.kset)|*.kset";
-const char *const kOpenTitle = "Otevřít soubor nastavení";
-const char *const kSaveTitle = "Uložit soubor nastavení";
-const char *const kCompareTitle = "Porovnat se souborem";
-const char *const kFileTitle = "Kemrul config - soubor %1 (bez jednotky)";
-const char *const kNothingShown = "Okno neukazuje nastavení žádné jednotky ani souboru.";
-const char *const kSame = "Okno a soubor %1 mají stejné hodnoty.";
-const char *const kSaved = "Nastavení uloženo do souboru %1";
+const char *const kFilter = QT_TRANSLATE_NOOP("kemrul::MainWindow", "Nastavení jednotky (*.kset)|*.kset");
+const char *const kOpenTitle = QT_TRANSLATE_NOOP("kemrul::MainWindow", "Otevřít soubor nastavení");
+const char *const kSaveTitle = QT_TRANSLATE_NOOP("kemrul::MainWindow", "Uložit soubor nastavení");
+const char *const kCompareTitle = QT_TRANSLATE_NOOP("kemrul::MainWindow", "Porovnat se souborem");
+const char *const kFileTitle = QT_TRANSLATE_NOOP("kemrul::MainWindow", "Kemrul config - soubor %1 (bez jednotky)");
+const char *const kNothingShown = QT_TRANSLATE_NOOP("kemrul::MainWindow", "Okno neukazuje nastavení žádné jednotky ani souboru.");
+const char *const kSame = QT_TRANSLATE_NOOP("kemrul::MainWindow", "Okno a soubor %1 mají stejné hodnoty.");
+const char *const kSaved = QT_TRANSLATE_NOOP("kemrul::MainWindow", "Nastavení uloženo do souboru %1");
 
-QString utf8(const char *text)
+QString uiText(const char *text)
 {
-    return QString::fromUtf8(text);
+    return QCoreApplication::translate("kemrul::MainWindow", text);
 }
 
 void message(const QString &text)
@@ -61,7 +62,7 @@ void MainWindow::openSettingsFile()
     const QString tag = QStringLiteral("[FILE OPEN]");
     if (!mayLoseChanges())
         return;
-    const QString path = prompter().openFileName(utf8(kOpenTitle), utf8(kFilter), SettingsFilesFolder());
+    const QString path = prompter().openFileName(uiText(kOpenTitle), uiText(kFilter), SettingsFilesFolder());
     if (path.isEmpty())
         return;
     RememberSettingsFolder(path);
@@ -107,20 +108,20 @@ void MainWindow::openSettingsFile()
     UpdateDriverLabels();
     m_held = file;
     m_editedFile = path;
-    setWindowTitle(utf8(kFileTitle).arg(QFileInfo(path).fileName()));
+    setWindowTitle(uiText(kFileTitle).arg(QFileInfo(path).fileName()));
     refreshChangeMarks();
 }
 
 bool MainWindow::saveEditedFile()
 {
     if (!m_held) {
-        message(utf8(kNothingShown));
+        message(uiText(kNothingShown));
         return false;
     }
     apply(NormaliseSettings(snapshot()));
     QString path = m_editedFile;
     if (path.isEmpty()) {
-        const QString chosen = prompter().saveFileName(utf8(kSaveTitle), utf8(kFilter), SettingsFilesFolder());
+        const QString chosen = prompter().saveFileName(uiText(kSaveTitle), uiText(kFilter), SettingsFilesFolder());
         if (chosen.isEmpty())
             return false;
         RememberSettingsFolder(chosen);
@@ -141,7 +142,7 @@ bool MainWindow::saveEditedFile()
         m_held = file;
         refreshChangeMarks();
     } else {
-        message(utf8(kSaved).arg(native(path)));
+        message(uiText(kSaved).arg(native(path)));
     }
     return true;
 }
@@ -150,10 +151,10 @@ void MainWindow::compareWithFile()
 {
     const QString tag = QStringLiteral("[FILE COMPARE]");
     if (!m_held) {
-        message(utf8(kNothingShown));
+        message(uiText(kNothingShown));
         return;
     }
-    const QString path = prompter().openFileName(utf8(kCompareTitle), utf8(kFilter), SettingsFilesFolder());
+    const QString path = prompter().openFileName(uiText(kCompareTitle), uiText(kFilter), SettingsFilesFolder());
     if (path.isEmpty())
         return;
     RememberSettingsFolder(path);
@@ -171,7 +172,7 @@ void MainWindow::compareWithFile()
     WriteActivityLog(tag + QStringLiteral(":%1 differences ").arg(differences.size()) + native(path));
     const QString name = QFileInfo(path).fileName();
     if (differences.empty()) {
-        message(utf8(kSame).arg(name));
+        message(uiText(kSame).arg(name));
         return;
     }
 
@@ -189,7 +190,9 @@ void MainWindow::compareWithFile()
             if (c.key != key)
                 continue;
             if (c.kind == SettingKind::GridColumn)
-                return QStringLiteral("Vstupy: ") + key.section(QLatin1Char('.'), 1);
+                // The column's name in the key is also its heading on the inputs page.
+                return tr("Vstupy: %1").arg(QCoreApplication::translate("kemrul::MainPages",
+                                                                         key.section(QLatin1Char('.'), 1).toUtf8().constData()));
             if (c.kind == SettingKind::Checked)
                 return OperatorLabel(this, QStringLiteral("GrBoxStepPoolPol"));
             return OperatorLabel(this, c.control);

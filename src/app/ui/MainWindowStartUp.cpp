@@ -113,7 +113,7 @@ void MainWindow::setStartUpBusy(bool busy)
     m_startUpBusy = busy;
     if (busy) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        statusBar()->showMessage(StartUpStatus);
+        statusBar()->showMessage(startUpStatus());
         // Nothing is painted while an exchange waits: the line must be on screen before it.
         if (isVisible())
             repaint();

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -110,14 +111,14 @@ UnsavedChoice QtPrompter::askUnsaved(const QString &text)
         UnsavedChoice choice;
     };
     static const Choice kChoices[] = {
-        {QMessageBox::Save, "&Uložit", UnsavedChoice::Save},
-        {QMessageBox::Discard, "&Zahodit", UnsavedChoice::Discard},
-        {QMessageBox::Cancel, "Z&rušit", UnsavedChoice::Cancel},
+        {QMessageBox::Save, QT_TRANSLATE_NOOP("kemrul::QtPrompter", "&Uložit"), UnsavedChoice::Save},
+        {QMessageBox::Discard, QT_TRANSLATE_NOOP("kemrul::QtPrompter", "&Zahodit"), UnsavedChoice::Discard},
+        {QMessageBox::Cancel, QT_TRANSLATE_NOOP("kemrul::QtPrompter", "Z&rušit"), UnsavedChoice::Cancel},
     };
     QMessageBox box(QMessageBox::Warning, title(), text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                     m_parent);
     for (const Choice &c : kChoices)
-        box.button(c.button)->setText(QString::fromUtf8(c.caption));
+        box.button(c.button)->setText(QCoreApplication::translate("kemrul::QtPrompter", c.caption));
     box.setDefaultButton(QMessageBox::Cancel);
     box.setEscapeButton(QMessageBox::Cancel);
     keepTitleWhole(box);

@@ -1,6 +1,7 @@
 // The windows in English: the translation built into the program puts them into English, and
 // nothing but the windows changes; without it every text is the Czech it is written in.
 #include "app/ui/HelpWindow.h"
+#include "app/ui/MainPages.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Translation.h"
 #include "driver/ui/DriverDialog.h"
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,8 @@ struct Shown
     QStringList portSetup;
     QStringList pages;
     QString driverSave;
+    QString title;
+    QStringList inputHeadings;
 };
 
 // A main window of its own, in a home of its own.
@@ -43,6 +47,11 @@ Shown shownByANewWindow()
     s.menus << w.DiagnostikaMnu->text();
     for (int i = 0; i < 3; ++i)
         s.pages << w.PageControl->tabText(i);
+    s.title = w.windowTitle();
+    auto *inputs = w.findChild<QTableWidget *>(QStringLiteral("StrGridVstupy"));
+    ui::setUpInputGrid(inputs); // as the start-up does
+    for (int c = 0; c < inputs->columnCount(); ++c)
+        s.inputHeadings << inputs->item(0, c)->text();
     PortSetupDialog setup(w.state(), nullptr, [] {});
     s.portSetup << setup.windowTitle() << setup.BtnOpen->text() << setup.BtnClose->text();
     DriverDialog driver(w);
@@ -80,6 +89,8 @@ TEST_F(EnglishWindow, TheTranslationPutsTheWindowsIntoEnglishAndLeavesTheLogAlon
     EXPECT_EQ(czech.portSetup, (QStringList{"Nastavení sériového portu", "Otevřít port", "Zavřít port"}));
     EXPECT_EQ(czech.pages, (QStringList{"Výstupy/Polarita", "Vstupy/Komunikace", "MPG/Stroj"}));
     EXPECT_EQ(czech.driverSave, "Uložit do souboru");
+    EXPECT_EQ(czech.title, "Kemrul config v3.7 - Žádná jednotka");
+    EXPECT_EQ(czech.inputHeadings, (QStringList{"č.", "Stav", "Jméno", "Polarita", "Povoleno"}));
 
     ASSERT_TRUE(installTranslation(UiLanguage::English));
     const Shown english = shownByANewWindow();
@@ -90,6 +101,8 @@ TEST_F(EnglishWindow, TheTranslationPutsTheWindowsIntoEnglishAndLeavesTheLogAlon
     EXPECT_EQ(english.portSetup, (QStringList{"Serial port settings", "Open port", "Close port"}));
     EXPECT_EQ(english.pages, (QStringList{"Outputs/Polarity", "Inputs/Communication", "MPG/Machine"}));
     EXPECT_EQ(english.driverSave, "Save to file");
+    EXPECT_EQ(english.title, "Kemrul config v3.7 - No unit");
+    EXPECT_EQ(english.inputHeadings, (QStringList{"No.", "State", "Name", "Polarity", "Enabled"}));
     // What the unit layer writes into the log is the same in either language.
     EXPECT_EQ(startUpLog("DU76"), czechLog);
 

@@ -230,7 +230,7 @@ TEST_F(MainWindowTest, AFailingStartUpStepIsReportedToTheOperator)
     EXPECT_TRUE(w.state().UnitIdentified);
     ASSERT_EQ(env.prompter.messages.size(), 1u);
     EXPECT_EQ(env.prompter.messages[0].kind, MessageKind::Error);
-    EXPECT_EQ(w.windowTitle(), MainWindow::NoUnitTitle);
+    EXPECT_EQ(w.windowTitle(), MainWindow::noUnitTitle());
     // The window is not left busy.
     EXPECT_EQ(w.statusBar()->currentMessage(), QString());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
