@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -108,6 +109,24 @@ TEST_F(EnglishWindow, TheTranslationPutsTheWindowsIntoEnglishAndLeavesTheLogAlon
 
     removeTranslation();
     EXPECT_EQ(shownByANewWindow().buttons, czech.buttons);
+}
+
+} // namespace
+
+namespace {
+
+QStringList questionButtons()
+{
+    QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
+    return {box.button(QMessageBox::Yes)->text(), box.button(QMessageBox::No)->text()};
+}
+
+TEST_F(EnglishWindow, QtsOwnButtonsSpeakTheLanguageOfTheWindows)
+{
+    ASSERT_TRUE(installTranslation(UiLanguage::Czech));
+    EXPECT_EQ(questionButtons(), (QStringList{"&Ano", "&Ne"}));
+    ASSERT_TRUE(installTranslation(UiLanguage::English));
+    EXPECT_EQ(questionButtons(), (QStringList{"&Yes", "&No"}));
 }
 
 } // namespace
