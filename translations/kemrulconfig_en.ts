@@ -33,6 +33,44 @@
     </message>
 </context>
 <context>
+    <name>kemrul::DriverControls</name>
+    <message>
+        <source>0 (nepouzivat)</source>
+        <translation>0 (do not use)</translation>
+    </message>
+    <message>
+        <source>TFD (s FD3)</source>
+        <translation>TFD (with FD3)</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::DriverDefinition</name>
+    <message>
+        <source>Cfg ID 0 znamená neznámý motor: stroj ani osa tento soubor podle čísla nenajdou. Přesto uložit?</source>
+        <translation>Cfg ID 0 means an unknown motor: neither the machine nor the axis will find this file by its number. Save anyway?</translation>
+    </message>
+    <message>
+        <source>Uložit nastavení</source>
+        <translation>Save settings</translation>
+    </message>
+    <message>
+        <source>Drv definition (*.motdef)|*.motdef</source>
+        <translation>Drv definition (*.motdef)|*.motdef</translation>
+    </message>
+    <message>
+        <source>Nelze uložit soubor: %1 (%2)</source>
+        <translation>Cannot save the file: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Nelze číst soubor: %1 (%2)</source>
+        <translation>Cannot read the file: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>neznámý</source>
+        <translation>unknown</translation>
+    </message>
+</context>
+<context>
     <name>kemrul::DriverDialog</name>
     <message>
         <source>Uložit do souboru</source>
@@ -75,6 +113,340 @@ Example: mxir6f reads DRV_STATUS of axis X (reply 0,80000000).</translation>
     <message>
         <source>Neplatný stav (FFFFFFFF): chyba spojení</source>
         <translation>Invalid status (FFFFFFFF): link fault</translation>
+    </message>
+    <message>
+        <source>Driver</source>
+        <translation>Driver</translation>
+    </message>
+    <message>
+        <source>%1: port není otevřen, nic neodesláno (osa %2)</source>
+        <translation>%1: port not open, nothing sent (axis %2)</translation>
+    </message>
+    <message>
+        <source>%1: hotovo (osa %2)</source>
+        <translation>%1: done (axis %2)</translation>
+    </message>
+    <message>
+        <source>%1: SELHALO, jednotka nepotvrdila každý příkaz (osa %2)</source>
+        <translation>%1: FAILED, the unit did not confirm every command (axis %2)</translation>
+    </message>
+    <message>
+        <source>Zápis registru 0x%1 do driveru</source>
+        <translation>Writing register 0x%1 to the driver</translation>
+    </message>
+    <message>
+        <source>Uložení do QDX</source>
+        <translation>Saving to QDX</translation>
+    </message>
+    <message>
+        <source>Načtení z QDX</source>
+        <translation>Loading from QDX</translation>
+    </message>
+    <message>
+        <source>Smazání GSTAT</source>
+        <translation>Clearing GSTAT</translation>
+    </message>
+    <message>
+        <source>Načíst nastavení</source>
+        <translation>Load settings</translation>
+    </message>
+    <message>
+        <source>STAV</source>
+        <translation>STATUS</translation>
+    </message>
+    <message>
+        <source>Cfg ID</source>
+        <translation>Cfg ID</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::DriverRegisters</name>
+    <message>
+        <source>Osa mimo rozsah 0 až 3: %1</source>
+        <translation>Axis out of range 0 to 3: %1</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::DriverSettings</name>
+    <message>
+        <source>neznámý klíč</source>
+        <translation>unknown key</translation>
+    </message>
+    <message>
+        <source>očekáváno celé číslo 0 až %1</source>
+        <translation>expected a whole number 0 to %1</translation>
+    </message>
+    <message>
+        <source>neznámý registr</source>
+        <translation>unknown register</translation>
+    </message>
+    <message>
+        <source>očekáváno osm šestnáctkových číslic 0-9, A-F</source>
+        <translation>expected eight hexadecimal digits 0-9, A-F</translation>
+    </message>
+    <message>
+        <source>hodnota je větší než %1</source>
+        <translation>the value is greater than %1</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::DriverTooltips</name>
+    <message>
+        <source>Zapne kalibraci nulového proudu. Za provozu ji nechte vypnutou.</source>
+        <translation>Turns on the zero-current calibration. Leave it off in operation.</translation>
+    </message>
+    <message>
+        <source>Rychlejší rozpoznání stání motoru: driver hlásí klid už po kratší době bez kroků.</source>
+        <translation>Faster standstill detection: the driver reports standstill after a shorter time without steps.</translation>
+    </message>
+    <message>
+        <source>Povolí tichý režim stealthChop (napěťové PWM); v něm nepracuje detekce zátěže StallGuard.</source>
+        <translation>Enables the quiet stealthChop mode (voltage PWM); StallGuard load detection does not work in it.</translation>
+    </message>
+    <message>
+        <source>Vyhlazuje vstupní kroky při mikrokrokování; pomáhá při nepravidelném zdroji pulzů.</source>
+        <translation>Smooths the input steps when microstepping; helps with an irregular pulse source.</translation>
+    </message>
+    <message>
+        <source>Obrátí směr otáčení motoru bez přepojení vodičů.</source>
+        <translation>Reverses the motor&apos;s direction without rewiring.</translation>
+    </message>
+    <message>
+        <source>Výstup DIAG0 hlásí chyby driveru (přehřátí, zkrat).</source>
+        <translation>The DIAG0 output reports driver errors (overtemperature, short circuit).</translation>
+    </message>
+    <message>
+        <source>Výstup DIAG0 hlásí předběžné varování před přehřátím.</source>
+        <translation>The DIAG0 output reports the overtemperature pre-warning.</translation>
+    </message>
+    <message>
+        <source>Výstup DIAG0 hlásí zastavení motoru zátěží (stall).</source>
+        <translation>The DIAG0 output reports a motor stopped by load (stall).</translation>
+    </message>
+    <message>
+        <source>Výstup DIAG1 hlásí zastavení motoru zátěží (stall).</source>
+        <translation>The DIAG1 output reports a motor stopped by load (stall).</translation>
+    </message>
+    <message>
+        <source>Výstup DIAG1 dává impulz v indexové poloze mikrokrokové tabulky.</source>
+        <translation>The DIAG1 output pulses at the index position of the microstep table.</translation>
+    </message>
+    <message>
+        <source>Výstup DIAG1 je aktivní, když jsou spínače můstku sepnuté.</source>
+        <translation>The DIAG1 output is active while the bridge switches are on.</translation>
+    </message>
+    <message>
+        <source>Výstup DIAG1 hlásí vynechané kroky.</source>
+        <translation>The DIAG1 output reports skipped steps.</translation>
+    </message>
+    <message>
+        <source>Výstup DIAG0 jako push-pull místo otevřeného kolektoru.</source>
+        <translation>The DIAG0 output as push-pull instead of open collector.</translation>
+    </message>
+    <message>
+        <source>Výstup DIAG1 jako push-pull místo otevřeného kolektoru.</source>
+        <translation>The DIAG1 output as push-pull instead of open collector.</translation>
+    </message>
+    <message>
+        <source>Menší hystereze při porovnání TSTEP s prahy rychlosti.</source>
+        <translation>Smaller hysteresis when TSTEP is compared with the velocity thresholds.</translation>
+    </message>
+    <message>
+        <source>Signál na vstupu DCEN/ENCA zastaví motor.</source>
+        <translation>A signal on the DCEN/ENCA input stops the motor.</translation>
+    </message>
+    <message>
+        <source>Přímé řízení proudů cívek po sběrnici místo krok/směr. Pro běžný provoz vypnuto.</source>
+        <translation>Coil currents set directly over the bus instead of step/direction. Off for normal operation.</translation>
+    </message>
+    <message>
+        <source>Zkušební režim výrobce. Musí zůstat vypnutý.</source>
+        <translation>Manufacturer&apos;s test mode. Must stay off.</translation>
+    </message>
+    <message>
+        <source>Citlivost ochrany proti zkratu na napájení; nižší hodnota je citlivější.</source>
+        <translation>Sensitivity of the short-to-supply protection; a lower value is more sensitive.</translation>
+    </message>
+    <message>
+        <source>Citlivost ochrany proti zkratu na zem; nižší hodnota je citlivější.</source>
+        <translation>Sensitivity of the short-to-ground protection; a lower value is more sensitive.</translation>
+    </message>
+    <message>
+        <source>Jak dlouho musí zkrat trvat, než ho driver vyhodnotí.</source>
+        <translation>How long a short must last before the driver detects it.</translation>
+    </message>
+    <message>
+        <source>Zpoždění detekce zkratu po sepnutí spínače; delší odolá rušení.</source>
+        <translation>Delay of the short detection after a switch turns on; a longer one withstands noise.</translation>
+    </message>
+    <message>
+        <source>Proud motorem v klidu (vrcholová hodnota). Nižší proud méně hřeje, ale drží slaběji.</source>
+        <translation>Motor current at standstill (peak value). A lower current heats less but holds more weakly.</translation>
+    </message>
+    <message>
+        <source>Proud motorem za chodu (vrcholová hodnota). Nastavte podle štítku motoru.</source>
+        <translation>Motor current while running (peak value). Set it from the motor&apos;s rating plate.</translation>
+    </message>
+    <message>
+        <source>Jak plynule přejde proud z chodu na klidový: počet kroků snižování po 21,8 ms.</source>
+        <translation>How smoothly the current drops from running to standstill: the number of reduction steps of 21.8 ms each.</translation>
+    </message>
+    <message>
+        <source>Doba od zastavení motoru do snížení proudu na klidový.</source>
+        <translation>Time from the motor&apos;s stop until the current drops to the standstill current.</translation>
+    </message>
+    <message>
+        <source>Práh TSTEP pro stealthChop: při pomalejším chodu (TSTEP nad prahem) běží tichý režim. 0 = bez omezení.</source>
+        <translation>TSTEP threshold for stealthChop: at slower speed (TSTEP above the threshold) the quiet mode runs. 0 = no limit.</translation>
+    </message>
+    <message>
+        <source>Práh TSTEP, od kterého výš (rychleji) pracují coolStep a StallGuard. 0 je vypne.</source>
+        <translation>TSTEP threshold from which upwards (faster) coolStep and StallGuard work. 0 turns them off.</translation>
+    </message>
+    <message>
+        <source>Práh TSTEP pro vysoké otáčky: rychleji než tento práh se vypne coolStep a StallGuard.</source>
+        <translation>TSTEP threshold for high speed: faster than this threshold coolStep and StallGuard turn off.</translation>
+    </message>
+    <message>
+        <source>Doba vypnutí chopperu; 0 vypne výkonový stupeň úplně. Obvykle 3 až 5.</source>
+        <translation>Chopper off time; 0 turns the power stage off completely. Usually 3 to 5.</translation>
+    </message>
+    <message>
+        <source>Začátek hystereze chopperu spreadCycle. Při CHM = 1 je to doba rychlého útlumu TFD (s bitem FD3).</source>
+        <translation>Start of the spreadCycle chopper hysteresis. With CHM = 1 it is the fast decay time TFD (with bit FD3).</translation>
+    </message>
+    <message>
+        <source>Konec hystereze chopperu spreadCycle. Při CHM = 1 je to posun sinusovky OFFSET.</source>
+        <translation>End of the spreadCycle chopper hysteresis. With CHM = 1 it is the sine wave offset OFFSET.</translation>
+    </message>
+    <message>
+        <source>Druh chopperu: spreadCycle, nebo klasický s pevnou dobou vypnutí.</source>
+        <translation>Chopper type: spreadCycle, or classic with a constant off time.</translation>
+    </message>
+    <message>
+        <source>Doba zaslepení komparátoru po sepnutí; delší potlačí rušení, kratší dovolí menší proudy.</source>
+        <translation>Comparator blank time after switching; a longer one suppresses noise, a shorter one allows smaller currents.</translation>
+    </message>
+    <message>
+        <source>Tlumení rezonance motoru ve středních otáčkách; 0 je vypnuto.</source>
+        <translation>Damping of motor resonance at medium speed; 0 is off.</translation>
+    </message>
+    <message>
+        <source>Počet mikrokroků na celý krok motoru.</source>
+        <translation>Number of microsteps per full motor step.</translation>
+    </message>
+    <message>
+        <source>Nad prahem THIGH přejde driver na celé kroky.</source>
+        <translation>Above the THIGH threshold the driver switches to full steps.</translation>
+    </message>
+    <message>
+        <source>Vypne porovnání proudu při rychlém útlumu v klasickém chopperu.</source>
+        <translation>Turns off the current comparison during fast decay in the classic chopper.</translation>
+    </message>
+    <message>
+        <source>Nejvyšší bit doby rychlého útlumu TFD při CHM = 1.</source>
+        <translation>Highest bit of the fast decay time TFD with CHM = 1.</translation>
+    </message>
+    <message>
+        <source>Vypne ochranu proti zkratu na napájení. Nedoporučuje se.</source>
+        <translation>Turns off the short-to-supply protection. Not recommended.</translation>
+    </message>
+    <message>
+        <source>Vypne ochranu proti zkratu na zem. Nedoporučuje se.</source>
+        <translation>Turns off the short-to-ground protection. Not recommended.</translation>
+    </message>
+    <message>
+        <source>Krok na obou hranách signálu STEP, ne jen na náběžné.</source>
+        <translation>A step on both edges of the STEP signal, not only on the rising one.</translation>
+    </message>
+    <message>
+        <source>Interpolace na 256 mikrokroků i při hrubším nastavení MRES; motor běží tišeji.</source>
+        <translation>Interpolation to 256 microsteps even with a coarser MRES; the motor runs more quietly.</translation>
+    </message>
+    <message>
+        <source>Nad prahem THIGH přepne chopper na pevnou dobu vypnutí.</source>
+        <translation>Above the THIGH threshold the chopper switches to a constant off time.</translation>
+    </message>
+    <message>
+        <source>Dolní mez coolStep: pod ní (SG_RESULT × 32) se proud zvyšuje. 0 vypne coolStep.</source>
+        <translation>Lower coolStep limit: below it (SG_RESULT × 32) the current rises. 0 turns coolStep off.</translation>
+    </message>
+    <message>
+        <source>O kolik kroků se proud zvýší při každém měření, když je zátěž vysoká.</source>
+        <translation>By how many steps the current rises at each measurement while the load is high.</translation>
+    </message>
+    <message>
+        <source>Horní mez coolStep: nad ní se proud snižuje.</source>
+        <translation>Upper coolStep limit: above it the current drops.</translation>
+    </message>
+    <message>
+        <source>Kolik měření je třeba na jedno snížení proudu.</source>
+        <translation>How many measurements one current reduction takes.</translation>
+    </message>
+    <message>
+        <source>Nejmenší proud, na který coolStep smí snížit: polovina, nebo čtvrtina IRUN.</source>
+        <translation>The lowest current coolStep may reduce to: half or a quarter of IRUN.</translation>
+    </message>
+    <message>
+        <source>Práh StallGuard: nižší hodnota je citlivější, -64 nejcitlivější. Nastavte tak, aby SG_RESULT za chodu nepadal k nule.</source>
+        <translation>StallGuard threshold: a lower value is more sensitive, -64 the most sensitive. Set it so that SG_RESULT does not fall to zero while running.</translation>
+    </message>
+    <message>
+        <source>Filtr výsledku StallGuard: přesnější hodnota, ale pomalejší odezva.</source>
+        <translation>StallGuard result filter: a more precise value but a slower response.</translation>
+    </message>
+    <message>
+        <source>Počáteční amplituda PWM v režimu stealthChop.</source>
+        <translation>Initial PWM amplitude in stealthChop mode.</translation>
+    </message>
+    <message>
+        <source>Nárůst amplitudy PWM s rychlostí v režimu stealthChop.</source>
+        <translation>PWM amplitude gradient with speed in stealthChop mode.</translation>
+    </message>
+    <message>
+        <source>Frekvence PWM v režimu stealthChop jako podíl hodin driveru.</source>
+        <translation>PWM frequency in stealthChop mode as a fraction of the driver clock.</translation>
+    </message>
+    <message>
+        <source>Co dělá motor v klidu s nulovým proudem: běžný provoz, volnoběh, nebo brzdění zkratem.</source>
+        <translation>What the motor does at standstill with zero current: normal operation, freewheeling, or braking by shorting the coils.</translation>
+    </message>
+    <message>
+        <source>Rychlost automatického ladění amplitudy ve stealthChop; vyšší je rychlejší. 0 nepoužívat.</source>
+        <translation>Speed of the automatic amplitude tuning in stealthChop; higher is faster. Do not use 0.</translation>
+    </message>
+    <message>
+        <source>Omezení amplitudy při přepnutí ze stealthChop do spreadCycle.</source>
+        <translation>Amplitude limit when switching from stealthChop to spreadCycle.</translation>
+    </message>
+    <message>
+        <source>Automatické ladění nárůstu amplitudy ve stealthChop.</source>
+        <translation>Automatic tuning of the amplitude gradient in stealthChop.</translation>
+    </message>
+    <message>
+        <source>Automatické řízení proudu ve stealthChop; bez něj platí jen PWM_OFS a PWM_GRAD.</source>
+        <translation>Automatic current control in stealthChop; without it only PWM_OFS and PWM_GRAD apply.</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::DriverTransfer</name>
+    <message>
+        <source>Chyba ulozeni:
+%1</source>
+        <translation>Save error:
+%1</translation>
+    </message>
+    <message>
+        <source>Osa mimo rozsah 0 až 3: %1</source>
+        <translation>Axis out of range 0 to 3: %1</translation>
     </message>
 </context>
 <context>
@@ -815,6 +1187,21 @@ Save the file anyway?</translation>
     </message>
 </context>
 <context>
+    <name>kemrul::MotorPickerDialog</name>
+    <message>
+        <source>MotorSelDialog</source>
+        <translation>MotorSelDialog</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>kemrul::PortSetupDialog</name>
     <message>
         <source>Nastavení sériového portu</source>
@@ -905,6 +1292,52 @@ Save the file anyway?</translation>
     <message>
         <source>Sériová zařízení, která systém má:</source>
         <translation>The serial devices the system has:</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::StatusHistory</name>
+    <message>
+        <source>Nelze vytvořit soubor %1: %2</source>
+        <translation>Cannot create the file %1: %2</translation>
+    </message>
+    <message>
+        <source>Zápis do souboru %1 selhal: %2</source>
+        <translation>Writing to the file %1 failed: %2</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::StatusPlot</name>
+    <message>
+        <source>Pozastavit</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Záznam</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>Pokračovat</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>%1 záznamů</source>
+        <translation>%1 records</translation>
+    </message>
+    <message>
+        <source>uloženo %1 záznamů</source>
+        <translation>%1 records saved</translation>
+    </message>
+    <message>
+        <source>Záznam stavu driveru</source>
+        <translation>Driver status record</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)|*.csv</source>
+        <translation>CSV (*.csv)|*.csv</translation>
+    </message>
+    <message>
+        <source>0 záznamů</source>
+        <translation>0 records</translation>
     </message>
 </context>
 <context>

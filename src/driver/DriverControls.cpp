@@ -2,6 +2,8 @@
 
 #include "driver/DriverRegisters.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -191,7 +193,8 @@ const ListRow ListRows[] = {
     {L::SFilt, {"Standard", "Filtered"}, nullptr},
     {L::PwmFreq, {"0 (2/1024 fclk)", "1 (2/683 fclk)", "2 (2/512 fclk)", "3 (2/410 fclk)"}, nullptr},
     {L::FreeWheel, {"0 (normal op)", "1 (freewheeling)", "2 (Short to LS)", "3 (Short to HS)"}, nullptr},
-    {L::PwmReg, {"0 (nepouzivat)", "1 (0.5)", "2 (1)", "3 (1.5)", "4 (2)", "5 (2.5)", "6 (3)", "7 (3.5)", "8 (4)",
+    {L::PwmReg, {QT_TRANSLATE_NOOP("kemrul::DriverControls", "0 (nepouzivat)"), "1 (0.5)", "2 (1)", "3 (1.5)", "4 (2)",
+                 "5 (2.5)", "6 (3)", "7 (3.5)", "8 (4)",
                  "9 (4.5)", "10 (5)", "11 (5.5)", "12 (6)", "13 (6.5)", "14 (7)", "15 (7.5)"}, nullptr},
 };
 
@@ -218,7 +221,7 @@ struct CaptionByMode
     const char *caption;
 };
 constexpr CaptionByMode ModeCaptions[] = {
-    {"CboxHstrt", DriverField::Chm, 1, "TFD (s FD3)"},
+    {"CboxHstrt", DriverField::Chm, 1, QT_TRANSLATE_NOOP("kemrul::DriverControls", "TFD (s FD3)")},
     {"CboxHEND", DriverField::Chm, 1, "OFFSET"},
 };
 
@@ -248,7 +251,7 @@ QString driverControlCaption(const DriverControlRow &row, const DriverAxisConfig
 {
     for (const CaptionByMode &mode : ModeCaptions)
         if (std::strcmp(mode.control, row.control) == 0 && config.field(mode.when) == mode.equals)
-            return QString::fromUtf8(mode.caption);
+            return QCoreApplication::translate("kemrul::DriverControls", mode.caption);
     return QString::fromUtf8(row.caption);
 }
 
@@ -282,7 +285,7 @@ QStringList driverListEntries(DriverList list)
         return row->build();
     QStringList entries;
     for (const char *entry : row->fixed)
-        entries << QString::fromUtf8(entry);
+        entries << QCoreApplication::translate("kemrul::DriverControls", entry);
     return entries;
 }
 

@@ -8,6 +8,7 @@
 #include "base/TextLines.h"
 #include "driver/DriverHost.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -19,10 +20,10 @@
 namespace kemrul {
 
 const QString UnknownMotorName = QStringLiteral("neznámý");
-const QString NoMotorCfgIdQuestion = QStringLiteral(
+const char *const NoMotorCfgIdQuestion = QT_TRANSLATE_NOOP("kemrul::DriverDefinition",
     "Cfg ID 0 znamená neznámý motor: stroj ani osa tento soubor podle čísla nenajdou. Přesto uložit?");
-const QString DriverDefinitionSaveTitle = QStringLiteral("Uložit nastavení");
-const QString DriverDefinitionFilter = QStringLiteral("Drv definition (*.motdef)|*.motdef");
+const char *const DriverDefinitionSaveTitle = QT_TRANSLATE_NOOP("kemrul::DriverDefinition", "Uložit nastavení");
+const char *const DriverDefinitionFilter = QT_TRANSLATE_NOOP("kemrul::DriverDefinition", "Drv definition (*.motdef)|*.motdef");
 const QString DriverDefinitionExtension = QStringLiteral(".motdef");
 
 namespace {
@@ -188,7 +189,7 @@ void WriteDriverDefinition(const QString &fileName, const DriverAxisConfig &conf
 {
     QString reason;
     if (!writeTextLines(fileName, DriverDefinitionLines(config), reason))
-        throw Error(QStringLiteral("Nelze uložit soubor: %1 (%2)").arg(nativePath(fileName), reason));
+        throw Error(QCoreApplication::translate("kemrul::DriverDefinition", "Nelze uložit soubor: %1 (%2)").arg(nativePath(fileName), reason));
     WriteActivityLog(QStringLiteral("Driver Config Write (") + fileName + QLatin1Char(')'));
 }
 
@@ -242,7 +243,7 @@ void ReadDriverDefinition(const QString &fileName, DriverAxisConfig &config, QSt
         return true;
     }, ShortTextLength, LineEncoding::Utf8, &reason);
     if (!read)
-        throw Error(QStringLiteral("Nelze číst soubor: %1 (%2)").arg(nativePath(fileName), reason));
+        throw Error(QCoreApplication::translate("kemrul::DriverDefinition", "Nelze číst soubor: %1 (%2)").arg(nativePath(fileName), reason));
     if (ignoredKeys)
         *ignoredKeys = ignored;
     if (!ignored.isEmpty())
@@ -277,7 +278,7 @@ QString FindMotorFile(std::int32_t number, const QString &folder)
             return false;
         }, ShortTextLength, LineEncoding::Utf8, &reason);
         if (!read)
-            throw Error(QStringLiteral("Nelze číst soubor: %1 (%2)").arg(nativePath(path), reason));
+            throw Error(QCoreApplication::translate("kemrul::DriverDefinition", "Nelze číst soubor: %1 (%2)").arg(nativePath(path), reason));
         QString upperKey;
         QString value;
         if (!any || !splitDefinitionLine(first, upperKey, value) || upperKey != CfgIdKey.toUpper())
@@ -297,7 +298,8 @@ QString FindMotorFile(std::int32_t number)
 QString FindMotorName(std::int32_t number, const QString &folder)
 {
     const QString path = FindMotorFile(number, folder);
-    return path.isEmpty() ? UnknownMotorName : QFileInfo(path).completeBaseName();
+    return path.isEmpty() ? QCoreApplication::translate("kemrul::DriverDefinition", "neznámý")
+                          : QFileInfo(path).completeBaseName();
 }
 
 QString FindMotorName(std::int32_t number)

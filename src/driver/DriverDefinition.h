@@ -13,9 +13,10 @@ class DriverHost;
 
 // The motor name when no definition file matches.
 extern const QString UnknownMotorName;             // "neznámý"
-// Title, filter and extension of the file dialogs that save and load a definition.
-extern const QString DriverDefinitionSaveTitle;    // "Uložit nastavení"
-extern const QString DriverDefinitionFilter;       // "Drv definition (*.motdef)|*.motdef"
+// Title and filter (to be translated in context "kemrul::DriverDefinition" where shown) and
+// extension of the file dialogs that save and load a definition.
+extern const char *const DriverDefinitionSaveTitle; // "Uložit nastavení"
+extern const char *const DriverDefinitionFilter;    // "Drv definition (*.motdef)|*.motdef"
 extern const QString DriverDefinitionExtension;    // ".motdef"
 
 // The file lines of a record, without line endings, in the order they are written.
@@ -37,14 +38,15 @@ QString DriverDefinitionSaveName(const QString &chosen);
 
 // The CfgId of an axis whose motor is not known; no definition file is ever found for it.
 constexpr std::int32_t NoMotorCfgId = 0;
-// Asked before a definition is saved with NoMotorCfgId.
-extern const QString NoMotorCfgIdQuestion;
+// Asked before a definition is saved with NoMotorCfgId (context "kemrul::DriverDefinition").
+extern const char *const NoMotorCfgIdQuestion;
 
 // The path of the first definition file, by file name order, whose first line is "CfgId=" with
 // this number, as the folder spells it; empty when none (always for NoMotorCfgId).
 QString FindMotorFile(std::int32_t number, const QString &folder);
 QString FindMotorFile(std::int32_t number); // the definitions folder
-// That file's name without folder and extension; UnknownMotorName when none.
+// That file's name without folder and extension; UnknownMotorName, in the operator's language,
+// when none.
 QString FindMotorName(std::int32_t number, const QString &folder);
 QString FindMotorName(std::int32_t number); // the definitions folder
 

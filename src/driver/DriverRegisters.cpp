@@ -3,6 +3,8 @@
 #include "base/Conversions.h"
 #include "base/Error.h"
 
+#include <QCoreApplication>
+
 namespace kemrul {
 
 namespace {
@@ -160,7 +162,7 @@ std::int32_t unpackField(std::uint32_t image, const DriverFieldRow &row)
 void checkAxis(int axis)
 {
     if (axis < 0 || axis >= DriverAxisCount)
-        throw Error(QStringLiteral("Osa mimo rozsah 0 až 3: ") + QString::number(axis));
+        throw Error(QCoreApplication::translate("kemrul::DriverRegisters", "Osa mimo rozsah 0 až 3: %1").arg(axis));
 }
 
 QString binaryDigits(std::uint32_t image)

@@ -3,6 +3,8 @@
 #include "driver/DriverRegisters.h"
 #include "driver/DriverTransfer.h"
 
+#include <QCoreApplication>
+
 #include <limits>
 
 namespace kemrul {
@@ -81,23 +83,23 @@ QString DriverSettings::valueProblem(const QString &key, const QString &value) c
 {
     QString part;
     if (splitKey(key, part) < 0)
-        return QStringLiteral("neznámý klíč");
+        return QCoreApplication::translate("kemrul::DriverSettings", "neznámý klíč");
     if (part == kCfgId) {
         bool ok = false;
         const qlonglong number = value.toLongLong(&ok);
         // The unit keeps the number's magnitude only.
         if (ok && number >= 0 && number <= std::numeric_limits<std::int32_t>::max() && QString::number(number) == value)
             return {};
-        return QStringLiteral("očekáváno celé číslo 0 až %1").arg(std::numeric_limits<std::int32_t>::max());
+        return QCoreApplication::translate("kemrul::DriverSettings", "očekáváno celé číslo 0 až %1").arg(std::numeric_limits<std::int32_t>::max());
     }
     const DriverRegisterRow *row = registerOf(part);
     if (!row)
-        return QStringLiteral("neznámý registr");
+        return QCoreApplication::translate("kemrul::DriverSettings", "neznámý registr");
     if (!isHexImage(value))
-        return QStringLiteral("očekáváno osm šestnáctkových číslic 0-9, A-F");
+        return QCoreApplication::translate("kemrul::DriverSettings", "očekáváno osm šestnáctkových číslic 0-9, A-F");
     DriverAxisConfig scratch;
     if (!UnpackRegisterImage(scratch, row->id, value.toUInt(nullptr, 16)))
-        return QStringLiteral("hodnota je větší než %1").arg(DriverThresholdMax);
+        return QCoreApplication::translate("kemrul::DriverSettings", "hodnota je větší než %1").arg(DriverThresholdMax);
     return {};
 }
 

@@ -7,13 +7,14 @@
 #include "driver/DriverHost.h"
 #include "link/Link.h"
 
+#include <QCoreApplication>
+
 #include <exception>
 
 namespace kemrul {
 
 const QString DriverCfgIdCode = QStringLiteral("50");
 const QString DriverNothingStored = QStringLiteral("FFFFFFFF");
-const QString DriverStoreFailedText = QStringLiteral("Chyba ulozeni");
 
 namespace {
 
@@ -112,7 +113,8 @@ DriverStoreReport::~DriverStoreReport()
     l = StoreLedger{};
     // While an error unwinds, the general error report speaks.
     if (m_tell && !failed.isEmpty() && std::uncaught_exceptions() == 0)
-        prompter().message(MessageKind::Plain, DriverStoreFailedText + QStringLiteral(":\n") + failed.join(QLatin1Char('\n')));
+        prompter().message(MessageKind::Plain, QCoreApplication::translate("kemrul::DriverTransfer", "Chyba ulozeni:\n%1")
+                                                   .arg(failed.join(QLatin1Char('\n'))));
 }
 
 DriverStoreOutcome DriverStoreReport::outcome() const
@@ -124,7 +126,7 @@ DriverStoreOutcome DriverStoreReport::outcome() const
 QString DriverCommand(int axis, const QString &verb, const QString &code, const QString &value)
 {
     if (axis < 0 || axis >= DriverAxisCount)
-        throw Error(QStringLiteral("Osa mimo rozsah 0 až 3: ") + QString::number(axis));
+        throw Error(QCoreApplication::translate("kemrul::DriverTransfer", "Osa mimo rozsah 0 až 3: %1").arg(axis));
     QString command = QStringLiteral("!0M") + QLatin1Char(DriverAxisLetters[axis]) + verb + code;
     if (!value.isNull())
         command += QLatin1Char(',') + value;

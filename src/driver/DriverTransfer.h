@@ -22,8 +22,6 @@ QString DriverCommand(int axis, const QString &verb, const QString &code, const 
 extern const QString DriverCfgIdCode; // "50"
 // What "ER" answers for a value never stored.
 extern const QString DriverNothingStored; // "FFFFFFFF"
-// "Chyba ulozeni": writes the unit refused or did not answer.
-extern const QString DriverStoreFailedText;
 
 // One driver transfer: every store made while a report lives counts, and the unit's refusals
 // and silences are told once, in one "Chyba ulozeni" box naming the commands, when the

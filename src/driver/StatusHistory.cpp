@@ -1,5 +1,6 @@
 #include "driver/StatusHistory.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace kemrul {
@@ -16,7 +17,7 @@ bool StatusRecorder::start(const QString &path, QString &error)
     stop();
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        error = QStringLiteral("Nelze vytvořit soubor %1: %2").arg(QDir::toNativeSeparators(path), m_file.errorString());
+        error = QCoreApplication::translate("kemrul::StatusHistory", "Nelze vytvořit soubor %1: %2").arg(QDir::toNativeSeparators(path), m_file.errorString());
         return false;
     }
     m_lines = 0;
@@ -44,7 +45,7 @@ bool StatusRecorder::writeLine(const QString &line, QString &error)
     const QByteArray bytes = line.toUtf8() + '\n';
     // Written through at once: what was recorded survives a crash of the program.
     if (m_file.write(bytes) != bytes.size() || !m_file.flush()) {
-        error = QStringLiteral("Zápis do souboru %1 selhal: %2").arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString());
+        error = QCoreApplication::translate("kemrul::StatusHistory", "Zápis do souboru %1 selhal: %2").arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString());
         stop();
         return false;
     }

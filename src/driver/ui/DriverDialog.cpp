@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +32,6 @@ namespace kemrul {
 
 namespace {
 
-const QString DefinitionOpenTitle = QStringLiteral("Načíst nastavení");
 constexpr int RegisterPageCount = DriverRegisterCount;
 
 DriverList listOf(const DriverFieldRow &field)
@@ -57,7 +57,7 @@ std::optional<std::int64_t> typedWholeNumber(const QString &text, std::int64_t l
 DriverDialog::DriverDialog(DriverHost &host, QWidget *parent) : QDialog(parent), m_host(host)
 {
     setObjectName(QStringLiteral("DrvCfgDialog"));
-    setWindowTitle(QStringLiteral("Driver"));
+    setWindowTitle(tr("Driver"));
     ScopedMark loading(driverMarks().loading);
     buildWindow();
     connectFieldControls();
@@ -300,32 +300,39 @@ void DriverDialog::runTransfer(const std::function<void()> &transfer, bool moves
         keepRecordAsItStands();
 }
 
-void DriverDialog::tellOutcome(const QString &what, bool done, const QStringList &unconfirmed)
+void DriverDialog::tellOutcome(const char *what, const QString &code, bool done, const QStringList &unconfirmed)
 {
-    const QString axis = QStringLiteral(" (osa %1)").arg(QLatin1Char(DriverAxisLetters[m_axis]));
-    QString text;
-    if (!m_host.portOpen())
-        text = what + QStringLiteral(": port není otevřen, nic neodesláno") + axis;
-    else
-        text = what + (done ? QStringLiteral(": hotovo") : QStringLiteral(": SELHALO, jednotka nepotvrdila každý příkaz")) + axis;
+    const char *outcome = !m_host.portOpen()
+        ? QT_TRANSLATE_NOOP("kemrul::DriverDialog", "%1: port není otevřen, nic neodesláno (osa %2)")
+        : done ? QT_TRANSLATE_NOOP("kemrul::DriverDialog", "%1: hotovo (osa %2)")
+               : QT_TRANSLATE_NOOP("kemrul::DriverDialog", "%1: SELHALO, jednotka nepotvrdila každý příkaz (osa %2)");
     // The commands themselves, so the operator sees which registers did not get there.
-    if (!done && !unconfirmed.isEmpty())
-        text += QStringLiteral(": ") + unconfirmed.join(QStringLiteral(", "));
+    const QString commands = !done && !unconfirmed.isEmpty() ? QStringLiteral(": ") + unconfirmed.join(QStringLiteral(", ")) : QString();
+    const QString axis = QString(QLatin1Char(DriverAxisLetters[m_axis]));
+    // The dialog speaks the operator's language; the log keeps the Czech.
+    const auto compose = [&](bool translated) {
+        const auto text = [translated](const char *source) {
+            return translated ? QCoreApplication::translate("kemrul::DriverDialog", source) : QString::fromUtf8(source);
+        };
+        const QString action = code.isNull() ? text(what) : text(what).arg(code);
+        return text(outcome).arg(action, axis) + commands;
+    };
     if (auto *line = control<QLabel>(QStringLiteral("LbTransferOutcome"))) {
-        line->setText(text);
+        line->setText(compose(true));
         line->setStyleSheet(done ? QString() : QStringLiteral("QLabel { color: #c00000; }"));
     }
-    WriteActivityLog(QStringLiteral("[DRIVER] ") + text);
+    WriteActivityLog(QStringLiteral("[DRIVER] ") + compose(false));
 }
 
 void DriverDialog::SitBtnSaveToDrvClick()
 {
     runTransfer([this] {
-        const QString what = QStringLiteral("Zápis registru 0x%1 do driveru").arg(QLatin1String(driverRegisterRow(m_register).codeText));
+        const QString code = QLatin1String(driverRegisterRow(m_register).codeText);
         // The outer report gathers the transfer's failures for the line; its box still comes at its end.
         const DriverStoreReport report;
         const bool done = WriteDriverRegister(m_host, m_axis, m_register);
-        tellOutcome(what, done, report.outcome().unconfirmed);
+        tellOutcome(QT_TRANSLATE_NOOP("kemrul::DriverDialog", "Zápis registru 0x%1 do driveru"), code, done,
+                    report.outcome().unconfirmed);
     });
 }
 
@@ -334,7 +341,7 @@ void DriverDialog::BitBtnSaveQDXClick()
     runTransfer([this] {
         const DriverStoreReport report;
         const bool done = SaveDriverConfigToUnit(m_host, m_axis);
-        tellOutcome(QStringLiteral("Uložení do QDX"), done, report.outcome().unconfirmed);
+        tellOutcome(QT_TRANSLATE_NOOP("kemrul::DriverDialog", "Uložení do QDX"), {}, done, report.outcome().unconfirmed);
     });
 }
 
@@ -343,7 +350,7 @@ void DriverDialog::BitBtnLoadFromQdxClick()
     runTransfer([this] {
         const bool answered = ReloadDriverAxis(m_host, m_axis);
         ShowMotorName(m_host, m_axis);
-        tellOutcome(QStringLiteral("Načtení z QDX"), answered);
+        tellOutcome(QT_TRANSLATE_NOOP("kemrul::DriverDialog", "Načtení z QDX"), {}, answered);
     });
 }
 
@@ -353,16 +360,18 @@ void DriverDialog::BtnClearGstatClick()
         ScopedMark busy(driverMarks().busy);
         const DriverStoreReport report;
         const bool done = ClearDriverStatusFlags(m_host, m_axis);
-        tellOutcome(QStringLiteral("Smazání GSTAT"), done, report.outcome().unconfirmed);
+        tellOutcome(QT_TRANSLATE_NOOP("kemrul::DriverDialog", "Smazání GSTAT"), {}, done, report.outcome().unconfirmed);
     }, false);
 }
 
 void DriverDialog::BitBtnSaveFileClick()
 {
     ReadDriverPage(m_axis);
-    if (driverConfig(m_axis).CfgId == NoMotorCfgId && !prompter().ask(NoMotorCfgIdQuestion))
+    if (driverConfig(m_axis).CfgId == NoMotorCfgId
+        && !prompter().ask(QCoreApplication::translate("kemrul::DriverDefinition", NoMotorCfgIdQuestion)))
         return;
-    const QString chosen = prompter().saveFileName(DriverDefinitionSaveTitle, DriverDefinitionFilter,
+    const QString chosen = prompter().saveFileName(QCoreApplication::translate("kemrul::DriverDefinition", DriverDefinitionSaveTitle),
+                                                   QCoreApplication::translate("kemrul::DriverDefinition", DriverDefinitionFilter),
                                                    paths::definitionsFolder());
     if (chosen.isEmpty())
         return;
@@ -374,7 +383,8 @@ void DriverDialog::BitBtnSaveFileClick()
 
 void DriverDialog::BitBtnLoadFromFileClick()
 {
-    const QString chosen = prompter().openFileName(DefinitionOpenTitle, DriverDefinitionFilter,
+    const QString chosen = prompter().openFileName(tr("Načíst nastavení"),
+                                                   QCoreApplication::translate("kemrul::DriverDefinition", DriverDefinitionFilter),
                                                    paths::definitionsFolder());
     if (chosen.isEmpty())
         return;

@@ -118,8 +118,9 @@ private:
     void startNextTerminalLine();
     void finishTerminalLine();
     void pageChanged(int index);
-    // The transfer's outcome in the dialog's status line and one activity-log line.
-    void tellOutcome(const QString &what, bool done, const QStringList &unconfirmed = {});
+    // The transfer's outcome in the dialog's status line and one activity-log line. `what` is
+    // marked for the context "kemrul::DriverDialog"; `code`, when given, fills its %1.
+    void tellOutcome(const char *what, const QString &code, bool done, const QStringList &unconfirmed = {});
     void keepRecordAsItStands();
 
     void scheduleLinkStep();

@@ -171,7 +171,7 @@ QWidget *DriverDialog::buildTerminalPage()
 
 QWidget *DriverDialog::buildStatusPanel()
 {
-    auto *panel = new QGroupBox(QStringLiteral("STAV"), this);
+    auto *panel = new QGroupBox(tr("STAV"), this);
     panel->setObjectName(QStringLiteral("GroupBoxStatus"));
     auto *columns = new QHBoxLayout(panel);
     auto *grid = new QGridLayout;
@@ -233,7 +233,7 @@ QWidget *DriverDialog::buildSidePanel()
     auto *panel = new QWidget(this);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *caption = new QLabel(QStringLiteral("Cfg ID"), panel);
+    auto *caption = new QLabel(tr("Cfg ID"), panel);
     EditCfgId = new QLineEdit(panel);
     EditCfgId->setObjectName(QStringLiteral("EditCfgId"));
     EditCfgId->setMaxLength(ShortTextLength);
@@ -256,10 +256,10 @@ QWidget *DriverDialog::buildSidePanel()
     outcome->setMaximumWidth(160);
     layout->addWidget(outcome);
     layout->addStretch(1);
-    auto *ok = new QPushButton(QStringLiteral("OK"), panel);
+    auto *ok = new QPushButton(tr("OK"), panel);
     ok->setObjectName(QStringLiteral("BitBtnOK"));
     ok->setAutoDefault(false);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), panel);
+    auto *cancel = new QPushButton(tr("Cancel"), panel);
     cancel->setObjectName(QStringLiteral("BitBtnCancel"));
     cancel->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

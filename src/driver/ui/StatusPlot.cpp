@@ -5,6 +5,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,8 +22,6 @@ namespace kemrul::ui {
 
 namespace {
 
-const QString RecordFilter = QStringLiteral("CSV (*.csv)|*.csv");
-const QString RecordTitle = QStringLiteral("Záznam stavu driveru");
 
 // One line of the plot: the figure it draws and its value axis.
 struct PlotLine
@@ -95,11 +94,11 @@ StatusPlot::StatusPlot(QWidget *parent) : QWidget(parent)
     m_clock.start();
     m_view = new StatusChartView(this);
     m_view->setObjectName(QStringLiteral("ChartStatusHistory"));
-    m_pause = new QPushButton(QStringLiteral("Pozastavit"), this);
+    m_pause = new QPushButton(QCoreApplication::translate("kemrul::StatusPlot", "Pozastavit"), this);
     m_pause->setObjectName(QStringLiteral("BtnPlotPause"));
     m_pause->setCheckable(true);
     m_pause->setAutoDefault(false);
-    m_record = new QPushButton(QStringLiteral("Záznam"), this);
+    m_record = new QPushButton(QCoreApplication::translate("kemrul::StatusPlot", "Záznam"), this);
     m_record->setObjectName(QStringLiteral("BtnRecord"));
     m_record->setCheckable(true);
     m_record->setAutoDefault(false);
@@ -118,7 +117,8 @@ StatusPlot::StatusPlot(QWidget *parent) : QWidget(parent)
     layout->addLayout(buttons);
 
     connect(m_pause, &QPushButton::toggled, this, [this](bool on) {
-        m_pause->setText(on ? QStringLiteral("Pokračovat") : QStringLiteral("Pozastavit"));
+        m_pause->setText(on ? QCoreApplication::translate("kemrul::StatusPlot", "Pokračovat")
+                            : QCoreApplication::translate("kemrul::StatusPlot", "Pozastavit"));
         if (!on)
             redraw();
     });
@@ -156,7 +156,7 @@ void StatusPlot::addPoll(DriverStatusPoll poll)
         recorded.timeMs = poll.timeMs - m_recordStartMs;
         QString error;
         if (m_recorder.add(recorded, error))
-            m_recordInfo->setText(QStringLiteral("%1 záznamů").arg(m_recorder.lines()));
+            m_recordInfo->setText(QCoreApplication::translate("kemrul::StatusPlot", "%1 záznamů").arg(m_recorder.lines()));
         else
             stopRecording(error);
     }
@@ -189,12 +189,14 @@ void StatusPlot::recordToggled(bool on)
             WriteActivityLog(QStringLiteral("[DRIVER] Záznam stavu ukončen: %1 (%2 záznamů)")
                                  .arg(QDir::toNativeSeparators(m_recorder.path()))
                                  .arg(m_recorder.lines()));
-            m_recordInfo->setText(QStringLiteral("uloženo %1 záznamů").arg(m_recorder.lines()));
+            m_recordInfo->setText(QCoreApplication::translate("kemrul::StatusPlot", "uloženo %1 záznamů").arg(m_recorder.lines()));
         }
         m_recorder.stop();
         return;
     }
-    const QString path = prompter().saveFileName(RecordTitle, RecordFilter, QDir::homePath());
+    const QString path = prompter().saveFileName(QCoreApplication::translate("kemrul::StatusPlot", "Záznam stavu driveru"),
+                                                 QCoreApplication::translate("kemrul::StatusPlot", "CSV (*.csv)|*.csv"),
+                                                 QDir::homePath());
     QString error;
     if (path.isEmpty()) {
         const QSignalBlocker blocker(m_record);
@@ -207,7 +209,7 @@ void StatusPlot::recordToggled(bool on)
         return;
     }
     m_recordStartMs = m_clock.elapsed();
-    m_recordInfo->setText(QStringLiteral("0 záznamů"));
+    m_recordInfo->setText(QCoreApplication::translate("kemrul::StatusPlot", "0 záznamů"));
     WriteActivityLog(QStringLiteral("[DRIVER] Záznam stavu do %1").arg(QDir::toNativeSeparators(file)));
 }
 

@@ -14,14 +14,14 @@ namespace kemrul {
 MotorPickerDialog::MotorPickerDialog(Load load, QWidget *parent) : QDialog(parent), m_load(std::move(load))
 {
     setObjectName(QStringLiteral("MotorSelDialog"));
-    setWindowTitle(QStringLiteral("MotorSelDialog"));
+    setWindowTitle(tr("MotorSelDialog"));
     setModal(true);
 
     FlBoxMotorSel = new QListWidget(this);
     FlBoxMotorSel->setObjectName(QStringLiteral("FlBoxMotorSel"));
-    SbtnOk = new QPushButton(QStringLiteral("OK"), this);
+    SbtnOk = new QPushButton(tr("OK"), this);
     SbtnOk->setObjectName(QStringLiteral("SbtnOk"));
-    SbtnSaveDrvDef = new QPushButton(QStringLiteral("Cancel"), this);
+    SbtnSaveDrvDef = new QPushButton(tr("Cancel"), this);
     SbtnSaveDrvDef->setObjectName(QStringLiteral("SbtnSaveDrvDef"));
 
     auto *buttons = new QHBoxLayout;
