@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="cs">
 <context>
+    <name>kemrul::ActivityLog</name>
+    <message>
+        <source>Nelze zapsat do záznamu činnosti: %1</source>
+        <translation>Cannot write to the activity log: %1</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::AppPaths</name>
+    <message>
+        <source>Nelze vytvořit složku definic: %1</source>
+        <translation>Cannot create the definitions folder: %1</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::AutomaticBackup</name>
+    <message>
+        <source>Nelze vytvořit složku záloh: %1</source>
+        <translation>Cannot create the backup folder: %1</translation>
+    </message>
+    <message>
+        <source>Zálohu nelze přečíst zpět: %1%2</source>
+        <translation>The backup cannot be read back: %1%2</translation>
+    </message>
+    <message>
+        <source>Zálohu nastavení přečtených z jednotky nelze zapsat:
+%1
+
+Uložit do jednotky i bez zálohy?</source>
+        <translation>The backup of the settings read from the unit cannot be written:
+%1
+
+Save to the unit without a backup?</translation>
+    </message>
+</context>
+<context>
     <name>kemrul::CompareDialog</name>
     <message>
         <source>Porovnání se souborem %1</source>
@@ -30,6 +65,79 @@
     <message>
         <source>&amp;Zavřít</source>
         <translation>&amp;Close</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::ConnectionLoss</name>
+    <message>
+        <source>Spojení s jednotkou bylo přerušeno</source>
+        <translation>The connection to the unit was lost</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::Conversions</name>
+    <message>
+        <source>Přetečení při převodu čísla: %1</source>
+        <translation>Overflow when converting the number: %1</translation>
+    </message>
+    <message>
+        <source>This is not hexadecimal number</source>
+        <translation>This is not a hexadecimal number</translation>
+    </message>
+    <message>
+        <source>This is not binary number</source>
+        <translation>This is not a binary number</translation>
+    </message>
+    <message>
+        <source>It is not a binary number</source>
+        <translation>It is not a binary number</translation>
+    </message>
+    <message>
+        <source>Číslo bitu mimo rozsah 0 až 31: %1</source>
+        <translation>Bit number out of the range 0 to 31: %1</translation>
+    </message>
+    <message>
+        <source>Přetečení při výpočtu 2^%1</source>
+        <translation>Overflow when computing 2^%1</translation>
+    </message>
+    <message>
+        <source>Špatné číslo: %1</source>
+        <translation>Invalid number: %1</translation>
+    </message>
+    <message>
+        <source>Text bitů je kratší než 32 znaků: %1</source>
+        <translation>The bit text is shorter than 32 characters: %1</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::DefinitionFiles</name>
+    <message>
+        <source>Není vybrána žádná konfigurace</source>
+        <translation>No configuration is selected</translation>
+    </message>
+    <message>
+        <source>Přepsat?</source>
+        <translation>Overwrite?</translation>
+    </message>
+    <message>
+        <source>Uložit nastavení</source>
+        <translation>Save settings</translation>
+    </message>
+    <message>
+        <source>Soubor %1 nenalezen</source>
+        <translation>File %1 not found</translation>
+    </message>
+    <message>
+        <source>Nelze číst soubor %1 (%2)</source>
+        <translation>Cannot read the file %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Nelze zapsat soubor %1 (%2)</source>
+        <translation>Cannot write the file %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Soubor %1 nebyl načten: chybná hodnota na řádku %2: %3</source>
+        <translation>The file %1 was not loaded: invalid value on line %2: %3</translation>
     </message>
 </context>
 <context>
@@ -450,6 +558,17 @@ Example: mxir6f reads DRV_STATUS of axis X (reply 0,80000000).</translation>
     </message>
 </context>
 <context>
+    <name>kemrul::FileAccess</name>
+    <message>
+        <source>soubor je větší než %1 MiB</source>
+        <translation>the file is larger than %1 MiB</translation>
+    </message>
+    <message>
+        <source>není to obyčejný soubor</source>
+        <translation>it is not a regular file</translation>
+    </message>
+</context>
+<context>
     <name>kemrul::HelpWindow</name>
     <message>
         <source>CAN 9 pinů</source>
@@ -522,6 +641,40 @@ Example: mxir6f reads DRV_STATUS of axis X (reply 0,80000000).</translation>
     <message>
         <source>parametry.</source>
         <translation>cannot be changed.</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::Identification</name>
+    <message>
+        <source>Nepoužito</source>
+        <translation>Not used</translation>
+    </message>
+    <message>
+        <source>Vřeteno</source>
+        <translation>Spindle</translation>
+    </message>
+    <message>
+        <source>Vstup pro start referencí</source>
+        <translation>Homing start input</translation>
+    </message>
+    <message>
+        <source>Jednotka nenalezena</source>
+        <translation>Unit not found</translation>
+    </message>
+    <message>
+        <source>Nezjištěno</source>
+        <translation>Unknown</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::LastPort</name>
+    <message>
+        <source>Nelze číst soubor posledního portu: %1 (%2)</source>
+        <translation>Cannot read the last-port file: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Nelze uložit soubor posledního portu: %1 (%2)</source>
+        <translation>Cannot save the last-port file: %1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -1202,6 +1355,66 @@ Save the file anyway?</translation>
     </message>
 </context>
 <context>
+    <name>kemrul::PelmarImport</name>
+    <message>
+        <source>Načíst konfiguraci Pelmar</source>
+        <translation>Load Pelmar configuration</translation>
+    </message>
+    <message>
+        <source>Konfigurace Pelmar (*.cfg)|*.cfg</source>
+        <translation>Pelmar configuration (*.cfg)|*.cfg</translation>
+    </message>
+    <message>
+        <source>Tyto hodnoty jsou mimo povolený rozsah a byly upraveny:
+%1</source>
+        <translation>These values are out of the allowed range and were adjusted:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::PortAccess</name>
+    <message>
+        <source>Přístup k sériovým portům mají členové skupiny dialout (sudo adduser $USER dialout) a u převodníků FTDI i uživatel přihlášený u počítače, je-li nainstalováno pravidlo udev z balíčku. Pak se odhlaste a znovu přihlaste.</source>
+        <translation>Serial ports are open to members of the dialout group (sudo adduser $USER dialout), and FTDI converters also to the user logged in at the computer when the package&apos;s udev rule is installed. Then log out and log in again.</translation>
+    </message>
+    <message>
+        <source>Přístup k portu %1 byl odepřen.
+
+</source>
+        <translation>Access to the port %1 was denied.
+
+</translation>
+    </message>
+    <message>
+        <source>K některým portům byl přístup odepřen. </source>
+        <translation>Access to some ports was denied. </translation>
+    </message>
+    <message>
+        <source>Zkontrolujte:
+- kabel mezi počítačem a jednotkou,
+- napájení jednotky,
+- port, rychlost a adresu v nabídce Port.</source>
+        <translation>Check:
+- the cable between the computer and the unit,
+- the unit&apos;s power supply,
+- the port, speed and address in the Port menu.</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::PortLock</name>
+    <message>
+        <source>Port %1 používá jiný program. Ukončete jej a otevřete port znovu.</source>
+        <translation>Another program is using the port %1. Close it and open the port again.</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::PortMap</name>
+    <message>
+        <source>Soubor portů %1 nelze přečíst (%2): port %3 nebyl otevřen.</source>
+        <translation>The port file %1 cannot be read (%2): the port %3 was not opened.</translation>
+    </message>
+</context>
+<context>
     <name>kemrul::PortSetupDialog</name>
     <message>
         <source>Nastavení sériového portu</source>
@@ -1239,6 +1452,22 @@ Save the file anyway?</translation>
         <source>Soubor portů %1 nelze zapsat (%2); přiřazení zůstává, jak bylo.</source>
         <translation>The port file %1 cannot be written (%2); the assignment stays as it was.</translation>
     </message>
+    <message>
+        <source>Kemrul config v3.7 - Žádný port</source>
+        <translation>Kemrul config v3.7 - No port</translation>
+    </message>
+    <message>
+        <source>Kemrul  config v3.7 - Žádný port</source>
+        <translation>Kemrul  config v3.7 - No port</translation>
+    </message>
+    <message>
+        <source>Kemrul config v3.7 - port %1 - %2</source>
+        <translation>Kemrul config v3.7 - port %1 - %2</translation>
+    </message>
+    <message>
+        <source>Kemrul config v3.7 - port USB, řadič FTDI, D2XX - %1</source>
+        <translation>Kemrul config v3.7 - port USB, FTDI controller, D2XX - %1</translation>
+    </message>
 </context>
 <context>
     <name>kemrul::QtPrompter</name>
@@ -1253,6 +1482,39 @@ Save the file anyway?</translation>
     <message>
         <source>Z&amp;rušit</source>
         <translation>&amp;Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::ReadDecoder</name>
+    <message>
+        <source>&apos;$%1&apos; není platné celé číslo</source>
+        <translation>&apos;$%1&apos; is not a valid whole number</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::Reconnect</name>
+    <message>
+        <source>Spojení obnoveno</source>
+        <translation>Connection restored</translation>
+    </message>
+    <message>
+        <source>Spojení obnoveno, ale odpovídá jiná jednotka: %1, ID %2 (předtím %3, ID %4). Okno ukazuje dál nastavení předchozí jednotky; tlačítko „Načíst z QDX“ načte nastavení této.</source>
+        <translation>Connection restored, but another unit answers: %1, ID %2 (before: %3, ID %4). The window still shows the settings of the previous unit; the “Read from QDX” button reads the settings of this one.</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::RegisterMap</name>
+    <message>
+        <source>Vstupy: hodnota %1 (registr %2) je mimo rozsah 0 až 255</source>
+        <translation>Inputs: the value %1 (register %2) is out of the range 0 to 255</translation>
+    </message>
+    <message>
+        <source>není</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Tabulka vstupů: vstup %1, %2 = „%3“. Povoleno je jen 0 nebo 1.</source>
+        <translation>Input table: input %1, %2 = “%3”. Only 0 or 1 is allowed.</translation>
     </message>
 </context>
 <context>
@@ -1292,6 +1554,270 @@ Save the file anyway?</translation>
     <message>
         <source>Sériová zařízení, která systém má:</source>
         <translation>The serial devices the system has:</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::SettingsBackup</name>
+    <message>
+        <source>Nastavení jednotky (*.kset)|*.kset</source>
+        <translation>Unit settings (*.kset)|*.kset</translation>
+    </message>
+    <message>
+        <source>Není otevřen žádný port</source>
+        <translation>No port is open</translation>
+    </message>
+    <message>
+        <source>Jednotka nekomunikuje nebo není podporována</source>
+        <translation>The unit does not respond or is not supported</translation>
+    </message>
+    <message>
+        <source>Zálohovat nastavení jednotky</source>
+        <translation>Back up the unit&apos;s settings</translation>
+    </message>
+    <message>
+        <source>Záloha nevznikla: jednotka neodpověděla na všechny příkazy čtení.</source>
+        <translation>No backup was made: the unit did not answer every read command.</translation>
+    </message>
+    <message>
+        <source>Nastavení jednotky uloženo do souboru %1</source>
+        <translation>The unit&apos;s settings were saved to the file %1</translation>
+    </message>
+    <message>
+        <source>Obnovit nastavení jednotky</source>
+        <translation>Restore the unit&apos;s settings</translation>
+    </message>
+    <message>
+        <source>Zapsat nastavení ze souboru %1 do jednotky %2 (ID %3)?</source>
+        <translation>Write the settings from the file %1 into the unit %2 (ID %3)?</translation>
+    </message>
+    <message>
+        <source>Obnovení nedokončeno. Jednotka nepotvrdila tyto příkazy:
+%1</source>
+        <translation>Restore not finished. The unit did not confirm these commands:
+%1</translation>
+    </message>
+    <message>
+        <source>Nastavení zapsáno, ale ověření se nezdařilo: jednotka neodpověděla na všechny příkazy čtení.</source>
+        <translation>Settings written, but the check failed: the unit did not answer every read command.</translation>
+    </message>
+    <message>
+        <source>Nastavení obnoveno a ověřeno</source>
+        <translation>Settings restored and checked</translation>
+    </message>
+    <message>
+        <source>%1: jednotka &quot;%2&quot;, soubor &quot;%3&quot;</source>
+        <translation>%1: unit &quot;%2&quot;, file &quot;%3&quot;</translation>
+    </message>
+    <message>
+        <source>Jednotka po obnovení drží jiné hodnoty než soubor:
+%1</source>
+        <translation>After the restore the unit holds other values than the file:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::SettingsFile</name>
+    <message>
+        <source>položka musí být -1 (žádná) nebo 0 až %1</source>
+        <translation>the item must be -1 (none) or 0 to %1</translation>
+    </message>
+    <message>
+        <source>očekáváno celé číslo 0 až %1</source>
+        <translation>expected a whole number 0 to %1</translation>
+    </message>
+    <message>
+        <source>není platné číslo</source>
+        <translation>not a valid number</translation>
+    </message>
+    <message>
+        <source>hodnota mimo rozsah nebo v jiném tvaru, očekáváno &quot;%1&quot;</source>
+        <translation>value out of range or in another form, expected &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>očekáváno 0 nebo 1</source>
+        <translation>expected 0 or 1</translation>
+    </message>
+    <message>
+        <source>očekáváno %1 číslic 0 nebo 1 (vstupy 0 až 7, 14, 15)</source>
+        <translation>expected %1 digits 0 or 1 (inputs 0 to 7, 14, 15)</translation>
+    </message>
+    <message>
+        <source>%1, řádek %2: %3. Ze souboru nebylo nic použito.</source>
+        <translation>%1, line %2: %3. Nothing from the file was used.</translation>
+    </message>
+    <message>
+        <source>%1: %2. Ze souboru nebylo nic použito.</source>
+        <translation>%1: %2. Nothing from the file was used.</translation>
+    </message>
+    <message>
+        <source>text není v kódování UTF-8 (binární soubor?)</source>
+        <translation>the text is not UTF-8 (a binary file?)</translation>
+    </message>
+    <message>
+        <source>řádek obsahuje řídicí znak (binární soubor?)</source>
+        <translation>the line holds a control character (a binary file?)</translation>
+    </message>
+    <message>
+        <source>řádek je delší než %1 znaků</source>
+        <translation>the line is longer than %1 characters</translation>
+    </message>
+    <message>
+        <source>Soubor nastavení nelze zapsat: %1 (%2)</source>
+        <translation>The settings file cannot be written: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Soubor nastavení nelze otevřít: %1 (%2)</source>
+        <translation>The settings file cannot be opened: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Soubor nastavení nelze přečíst: %1 (%2)</source>
+        <translation>The settings file cannot be read: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>soubor je větší než %1 KiB</source>
+        <translation>the file is larger than %1 KiB</translation>
+    </message>
+    <message>
+        <source>soubor má víc řádků, než nastavení jednotky může mít</source>
+        <translation>the file has more lines than the unit&apos;s settings can have</translation>
+    </message>
+    <message>
+        <source>očekáváno Klíč=hodnota, je &quot;%1&quot;</source>
+        <translation>expected Key=value, found &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>klíč &quot;%1&quot; se opakuje (poprvé na řádku %2)</source>
+        <translation>the key &quot;%1&quot; is repeated (first on line %2)</translation>
+    </message>
+    <message>
+        <source>chybí řádek hlavičky %1=</source>
+        <translation>the header line %1= is missing</translation>
+    </message>
+    <message>
+        <source>jednotku &quot;%1&quot; program nezná</source>
+        <translation>the program does not know the unit &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>model &quot;%1&quot; nesouhlasí s identitou jednotky (%2)</source>
+        <translation>the model &quot;%1&quot; does not match the unit&apos;s identity (%2)</translation>
+    </message>
+    <message>
+        <source>čas vytvoření &quot;%1&quot; není ve tvaru ISO 8601</source>
+        <translation>the creation time &quot;%1&quot; is not in ISO 8601 form</translation>
+    </message>
+    <message>
+        <source>chybí jméno programu</source>
+        <translation>the program name is missing</translation>
+    </message>
+    <message>
+        <source>neznámý klíč &quot;%1&quot; pro jednotku %2</source>
+        <translation>unknown key &quot;%1&quot; for the unit %2</translation>
+    </message>
+    <message>
+        <source>chybí řádek %1= (jednotka %2 ho má)</source>
+        <translation>the line %1= is missing (the unit %2 has it)</translation>
+    </message>
+    <message>
+        <source>Soubor nastavení patří jednotce %1, připojena je jednotka %2. Nic nebylo zapsáno.</source>
+        <translation>The settings file belongs to the unit %1, the unit %2 is connected. Nothing was written.</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::SettingsFlows</name>
+    <message>
+        <source>Zadávat lze jen celá čísla</source>
+        <translation>Only whole numbers can be entered</translation>
+    </message>
+    <message>
+        <source>Není otevřen žádný port</source>
+        <translation>No port is open</translation>
+    </message>
+    <message>
+        <source>Jednotka nekomunikuje nebo není podporována</source>
+        <translation>The unit does not respond or is not supported</translation>
+    </message>
+    <message>
+        <source>
+… a dalších %1</source>
+        <translation>
+… and %1 more</translation>
+    </message>
+    <message>
+        <source>Neuloženo
+Jednotka nepotvrdila tyto příkazy:
+</source>
+        <translation>Not saved
+The unit did not confirm these commands:
+</translation>
+    </message>
+    <message>
+        <source>Jednotka nekomunikuje</source>
+        <translation>The unit does not respond</translation>
+    </message>
+    <message>
+        <source>Neuloženo</source>
+        <translation>Not saved</translation>
+    </message>
+    <message>
+        <source>Více výstupů má stejný pin:
+%1
+
+Přesto uložit do jednotky?</source>
+        <translation>Several outputs have the same pin:
+%1
+
+Save to the unit anyway?</translation>
+    </message>
+    <message>
+        <source>Uložení proběhlo v pořádku</source>
+        <translation>Saved successfully</translation>
+    </message>
+    <message>
+        <source>Restartovat jednotku %1 (ID %2)?</source>
+        <translation>Restart the unit %1 (ID %2)?</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::SharedPins</name>
+    <message>
+        <source>Vřeteno</source>
+        <translation>Spindle</translation>
+    </message>
+    <message>
+        <source>PWM vřetene</source>
+        <translation>Spindle PWM</translation>
+    </message>
+    <message>
+        <source>Chlazení</source>
+        <translation>Coolant</translation>
+    </message>
+    <message>
+        <source>Ofuk</source>
+        <translation>Air blow</translation>
+    </message>
+    <message>
+        <source>Brzda Z</source>
+        <translation>Z brake</translation>
+    </message>
+    <message>
+        <source>Kryt stroje</source>
+        <translation>Machine cover</translation>
+    </message>
+    <message>
+        <source>Upnutí nástroje</source>
+        <translation>Tool clamp</translation>
+    </message>
+    <message>
+        <source>Kryt nástrojů</source>
+        <translation>Tool cover</translation>
+    </message>
+    <message>
+        <source>Povolení driverů</source>
+        <translation>Driver enable</translation>
+    </message>
+    <message>
+        <source>Nabíjecí pumpa</source>
+        <translation>Charge pump</translation>
     </message>
 </context>
 <context>
@@ -1338,6 +1864,13 @@ Save the file anyway?</translation>
     <message>
         <source>0 záznamů</source>
         <translation>0 records</translation>
+    </message>
+</context>
+<context>
+    <name>kemrul::UnitSearch</name>
+    <message>
+        <source>Žádná jednotka nebyla nalezena</source>
+        <translation>No unit was found</translation>
     </message>
 </context>
 <context>

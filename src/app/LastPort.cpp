@@ -7,6 +7,7 @@
 #include "base/FileAccess.h"
 #include "base/TextLines.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,7 +55,8 @@ void ReadLastPort(RunState &state)
     QStringList lines;
     QString reason;
     if (!readTextLines(path, lines, 255, &reason))
-        throw Error(QStringLiteral("Nelze číst soubor posledního portu: %1 (%2)").arg(nativePath(path), reason));
+        throw Error(QCoreApplication::translate("kemrul::LastPort", "Nelze číst soubor posledního portu: %1 (%2)")
+                        .arg(nativePath(path), reason));
     for (const QString &line : lines) {
         QString key;
         QString value;
@@ -81,7 +83,8 @@ void WriteLastPort(const RunState &state)
                                + QByteArray::number(state.BaudRate) + "\r\n";
     QString reason;
     if (!replaceFile(path, content, reason))
-        throw Error(QStringLiteral("Nelze uložit soubor posledního portu: %1 (%2)").arg(nativePath(path), reason));
+        throw Error(QCoreApplication::translate("kemrul::LastPort", "Nelze uložit soubor posledního portu: %1 (%2)")
+                        .arg(nativePath(path), reason));
     WriteActivityLog(QStringLiteral("lastPort Write. Port:") + state.PortName + QStringLiteral(" Baud:")
                      + QString::number(state.BaudRate));
 }

@@ -2,6 +2,7 @@
 
 #include "base/Prompter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTime>
@@ -38,7 +39,8 @@ void ActivityLog::write(const QString &text)
     if (!m_failureReported) {
         m_failureReported = true;
         prompter().message(MessageKind::Warning,
-                           QStringLiteral("Nelze zapsat do záznamu činnosti: ") + QDir::toNativeSeparators(m_path));
+                           QCoreApplication::translate("kemrul::ActivityLog", "Nelze zapsat do záznamu činnosti: %1")
+                               .arg(QDir::toNativeSeparators(m_path)));
     }
 }
 

@@ -96,7 +96,8 @@ bool ensureDefinitionsFolder()
     if (!reported.contains(folder)) {
         reported.insert(folder);
         prompter().message(MessageKind::Warning,
-                           QStringLiteral("Nelze vytvořit složku definic: ") + QDir::toNativeSeparators(folder));
+                           QCoreApplication::translate("kemrul::AppPaths", "Nelze vytvořit složku definic: %1")
+                               .arg(QDir::toNativeSeparators(folder)));
     }
     return false;
 }

@@ -3,6 +3,8 @@
 #include "base/Error.h"
 #include "base/Prompter.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -52,7 +54,8 @@ QString asciiUpper(const QString &text)
 
 [[noreturn]] void overflow(const QString &input)
 {
-    throw Error(QStringLiteral("Přetečení při převodu čísla: ") + ShortText(input));
+    throw Error(QCoreApplication::translate("kemrul::Conversions", "Přetečení při převodu čísla: %1")
+                    .arg(ShortText(input)));
 }
 
 bool isOperator(QChar c)
@@ -157,7 +160,8 @@ QString HexTextToBinText(const QString &hex)
     for (const QChar c : upper) {
         const int v = hexValue(c);
         if (v < 0) {
-            prompter().message(MessageKind::Plain, QStringLiteral("This is not hexadecimal number"));
+            prompter().message(MessageKind::Plain, QCoreApplication::translate("kemrul::Conversions",
+                                                                               "This is not hexadecimal number"));
             return {};
         }
         bits += QLatin1String(HexDigits[v].bits);
@@ -172,7 +176,8 @@ QString BinTextToHexText(const QString &bin)
 {
     for (const QChar c : bin)
         if (c != QLatin1Char('0') && c != QLatin1Char('1')) {
-            prompter().message(MessageKind::Plain, QStringLiteral("This is not binary number"));
+            prompter().message(MessageKind::Plain, QCoreApplication::translate("kemrul::Conversions",
+                                                                               "This is not binary number"));
             return {};
         }
     const int pad = (4 - bin.size() % 4) % 4;
@@ -199,7 +204,8 @@ std::int32_t BinTextToIntStrict(const QString &bin)
     for (int j = 1; j <= length; ++j) {
         const QChar c = bin[j - 1];
         if (c != QLatin1Char('0') && c != QLatin1Char('1')) {
-            prompter().message(MessageKind::Information, QStringLiteral("It is not a binary number"));
+            prompter().message(MessageKind::Information, QCoreApplication::translate("kemrul::Conversions",
+                                                                                     "It is not a binary number"));
             return 0;
         }
         // The weight is taken even for a "0": 32 or more digits overflow here.
@@ -262,7 +268,8 @@ QString IntToBinDigits(std::uint32_t value, int topBit)
     if (topBit < 0)
         return {};
     if (topBit > 31)
-        throw Error(QStringLiteral("Číslo bitu mimo rozsah 0 až 31: ") + QString::number(topBit));
+        throw Error(QCoreApplication::translate("kemrul::Conversions", "Číslo bitu mimo rozsah 0 až 31: %1")
+                        .arg(topBit));
     QString out;
     out.reserve(topBit + 1);
     for (int bit = topBit; bit >= 0; --bit)
@@ -283,7 +290,7 @@ std::int32_t PowerOfTwo(int n)
     if (n <= 0)
         return 1;
     if (n >= 31)
-        throw Error(QStringLiteral("Přetečení při výpočtu 2^") + QString::number(n));
+        throw Error(QCoreApplication::translate("kemrul::Conversions", "Přetečení při výpočtu 2^%1").arg(n));
     return std::int32_t(1) << n;
 }
 
@@ -298,7 +305,8 @@ bool EvalNumberText(const QString &text, int signRule, bool showMessage, long do
 
     auto fail = [&]() {
         if (showMessage)
-            prompter().message(MessageKind::Error, QStringLiteral("Špatné číslo: ") + original);
+            prompter().message(MessageKind::Error, QCoreApplication::translate("kemrul::Conversions", "Špatné číslo: %1")
+                                                       .arg(original));
         return false;
     };
 
@@ -393,7 +401,8 @@ QString FlagsToBitText(const FlagArray &flags)
 FlagArray BitTextToFlags(const QString &text)
 {
     if (text.size() < 32)
-        throw Error(QStringLiteral("Text bitů je kratší než 32 znaků: ") + ShortText(text));
+        throw Error(QCoreApplication::translate("kemrul::Conversions", "Text bitů je kratší než 32 znaků: %1")
+                        .arg(ShortText(text)));
     FlagArray flags{};
     for (int i = 31; i >= 0; --i)
         flags[i] = text[i] == QLatin1Char('1');

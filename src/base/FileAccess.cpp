@@ -1,5 +1,6 @@
 #include "base/FileAccess.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,7 +27,8 @@ QString systemReason(int error)
 
 QString tooBig(qint64 maxBytes)
 {
-    return QStringLiteral("soubor je větší než %1 MiB").arg(maxBytes / (1024 * 1024));
+    return QCoreApplication::translate("kemrul::FileAccess", "soubor je větší než %1 MiB")
+               .arg(maxBytes / (1024 * 1024));
 }
 
 } // namespace
@@ -89,7 +91,7 @@ bool openRegularFile(QFile &file, QString &reason, qint64 maxBytes)
     struct stat info{};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        reason = QStringLiteral("není to obyčejný soubor");
+        reason = QCoreApplication::translate("kemrul::FileAccess", "není to obyčejný soubor");
         return false;
     }
     if (info.st_size > maxBytes) {
@@ -108,7 +110,7 @@ bool openRegularFile(QFile &file, QString &reason, qint64 maxBytes)
 #else
     const QFileInfo info(file.fileName());
     if (info.exists() && !info.isFile()) {
-        reason = QStringLiteral("není to obyčejný soubor");
+        reason = QCoreApplication::translate("kemrul::FileAccess", "není to obyčejný soubor");
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {

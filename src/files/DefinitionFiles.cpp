@@ -7,18 +7,13 @@
 #include "base/Prompter.h"
 #include "base/TextLines.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
 
 namespace kemrul {
-
-namespace {
-
-const QString kSaveTitle = QStringLiteral("Uložit nastavení");
-
-} // namespace
 
 QStringList DefinitionFileNames(const DefinitionFormat &format)
 {
@@ -38,7 +33,8 @@ QStringList DefinitionFileNames(const QString &extension)
 QString DefinitionPathToLoad(const QString &selectedName)
 {
     if (selectedName.isEmpty()) {
-        prompter().message(MessageKind::Plain, QStringLiteral("Není vybrána žádná konfigurace"));
+        prompter().message(MessageKind::Plain, QCoreApplication::translate("kemrul::DefinitionFiles",
+                                                                           "Není vybrána žádná konfigurace"));
         return {};
     }
     return paths::definitionsFolder() + QLatin1Char('/') + selectedName;
@@ -47,7 +43,7 @@ QString DefinitionPathToLoad(const QString &selectedName)
 QString DefinitionPathToSave(const QString &selectedName, const DefinitionFormat &format)
 {
     if (!selectedName.isEmpty()) {
-        if (!prompter().confirm(MessageKind::Warning, QStringLiteral("Přepsat?")))
+        if (!prompter().confirm(MessageKind::Warning, QCoreApplication::translate("kemrul::DefinitionFiles", "Přepsat?")))
             return {};
         return paths::definitionsFolder() + QLatin1Char('/') + selectedName;
     }
@@ -55,7 +51,8 @@ QString DefinitionPathToSave(const QString &selectedName, const DefinitionFormat
     const QString filter = QLatin1String(format.filterDescription) + QStringLiteral(" (*") + extension
                            + QStringLiteral(")|*") + extension;
     paths::ensureDefinitionsFolder();
-    QString path = prompter().saveFileName(kSaveTitle, filter, paths::definitionsFolder());
+    QString path = prompter().saveFileName(QCoreApplication::translate("kemrul::DefinitionFiles", "Uložit nastavení"), filter,
+                                           paths::definitionsFolder());
     if (path.isEmpty())
         return {};
     if (!path.contains(extension))
@@ -68,7 +65,8 @@ bool DefinitionFileExists(const QString &path)
     if (QFileInfo::exists(path))
         return true;
     prompter().message(MessageKind::Plain,
-                       QStringLiteral("Soubor ") + nativePath(path) + QStringLiteral(" nenalezen"));
+                       QCoreApplication::translate("kemrul::DefinitionFiles", "Soubor %1 nenalezen")
+                           .arg(nativePath(path)));
     return false;
 }
 
@@ -84,14 +82,16 @@ void ForEachDefinitionLine(const QString &path, const std::function<void(const Q
         },
         ShortTextLength, encoding, &reason);
     if (!read)
-        throw Error(QStringLiteral("Nelze číst soubor %1 (%2)").arg(nativePath(path), reason));
+        throw Error(QCoreApplication::translate("kemrul::DefinitionFiles", "Nelze číst soubor %1 (%2)")
+                        .arg(nativePath(path), reason));
 }
 
 void WriteDefinitionLines(const QString &path, const QStringList &lines)
 {
     QString reason;
     if (!writeTextLines(path, lines, reason))
-        throw Error(QStringLiteral("Nelze zapsat soubor %1 (%2)").arg(nativePath(path), reason));
+        throw Error(QCoreApplication::translate("kemrul::DefinitionFiles", "Nelze zapsat soubor %1 (%2)")
+                        .arg(nativePath(path), reason));
 }
 
 void RejectDefinitionLine(const QString &path, int number, const QString &line)
@@ -102,7 +102,7 @@ void RejectDefinitionLine(const QString &path, int number, const QString &line)
         if (!c.isPrint())
             c = QLatin1Char('?');
     }
-    throw Error(QStringLiteral("Soubor %1 nebyl načten: chybná hodnota na řádku %2: %3")
+    throw Error(QCoreApplication::translate("kemrul::DefinitionFiles", "Soubor %1 nebyl načten: chybná hodnota na řádku %2: %3")
                     .arg(nativePath(path), QString::number(number), shown));
 }
 

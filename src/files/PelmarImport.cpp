@@ -8,6 +8,7 @@
 #include "unit/RegisterMap.h"
 #include "unit/UnitWindow.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -149,8 +150,9 @@ void ImportPelmarConfiguration(UnitWindow &window, PelmarInputs &inputs)
         WriteActivityLog(QStringLiteral("READ FROM PELMAR:not MPG unit"));
         return;
     }
-    const QString path = prompter().openFileName(QStringLiteral("Načíst konfiguraci Pelmar"),
-                                                 QStringLiteral("Konfigurace Pelmar (*.cfg)|*.cfg"),
+    const QString path = prompter().openFileName(QCoreApplication::translate("kemrul::PelmarImport", "Načíst konfiguraci Pelmar"),
+                                                 QCoreApplication::translate("kemrul::PelmarImport",
+                                                                             "Konfigurace Pelmar (*.cfg)|*.cfg"),
                                                  paths::definitionsFolder());
     if (path.isEmpty()) {
         WriteActivityLog(QStringLiteral("READ FROM PELMAR:dialog not execute"));
@@ -165,7 +167,8 @@ void ImportPelmarConfiguration(UnitWindow &window, PelmarInputs &inputs)
         if (!clamped.isEmpty()) {
             WriteActivityLog(QStringLiteral("READ FROM PELMAR:%1 values clamped").arg(clamped.size()));
             prompter().message(MessageKind::Warning,
-                               QStringLiteral("Tyto hodnoty jsou mimo povolený rozsah a byly upraveny:\n%1")
+                               QCoreApplication::translate("kemrul::PelmarImport",
+                                                           "Tyto hodnoty jsou mimo povolený rozsah a byly upraveny:\n%1")
                                    .arg(clamped.join(QLatin1Char('\n'))));
         }
     }

@@ -71,11 +71,13 @@ bool SerialLink::open(const QString &portName, std::int32_t baudRate, char parit
     m_lost = false;
     m_openFailure = PortOpenFailure::None;
     m_openFailureText.clear();
+    m_openFailureShownText.clear();
 
     const PortDevice device = portDevice(portName);
     if (!device.error.isEmpty()) {
         m_openFailure = PortOpenFailure::PortsFileUnreadable;
         m_openFailureText = device.error;
+        m_openFailureShownText = device.shownError;
         return false;
     }
     const QString path = device.path;
@@ -92,8 +94,10 @@ bool SerialLink::open(const QString &portName, std::int32_t baudRate, char parit
         const bool busy = opened || deviceHeldElsewhere(path);
         port->close();
         m_openFailure = busy ? PortOpenFailure::Busy : PortOpenFailure::Other;
-        if (busy)
+        if (busy) {
             m_openFailureText = portBusyText(portName, path);
+            m_openFailureShownText = portBusyShownText(portName, path);
+        }
         return false;
     }
 
@@ -284,6 +288,11 @@ PortOpenFailure AsyncOpenFailure()
 QString AsyncOpenFailureText()
 {
     return asyncLink().openFailureText();
+}
+
+QString AsyncOpenFailureShownText()
+{
+    return asyncLink().openFailureShownText();
 }
 
 void AsyncWrite(const QString &text)

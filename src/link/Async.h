@@ -68,10 +68,12 @@ public:
     // Another speed on the open port, with nothing left of what came before: as if it had just
     // been opened at that speed. False when the port is not open or refuses the speed.
     bool changeSpeed(std::int32_t baudRate);
-    // Why the last open failed (None after a good one), and what the operator is told of it
-    // (empty where the failure is not told: a missing or refused device).
+    // Why the last open failed (None after a good one), and what is said of it: as the activity
+    // log keeps it and as the operator reads it (empty where the failure is not told: a missing
+    // or refused device).
     PortOpenFailure openFailure() const { return m_openFailure; }
     QString openFailureText() const { return m_openFailureText; }
+    QString openFailureShownText() const { return m_openFailureShownText; }
 
     LinkKind kind() const override { return LinkKind::Serial; }
     bool isOpen() const override;
@@ -102,6 +104,7 @@ private:
     bool m_lost = false;
     PortOpenFailure m_openFailure = PortOpenFailure::None;
     QString m_openFailureText;
+    QString m_openFailureShownText;
 };
 
 // The module-wide link that the window, the engine and the driver dialog share.
@@ -109,9 +112,10 @@ SerialLink &asyncLink();
 
 bool AsyncOpen(const QString &portName, std::int32_t baudRate, char parity, double stopBits, std::uint8_t dataBits);
 void AsyncClose();
-// Why the last AsyncOpen failed, and the text for the operator.
+// Why the last AsyncOpen failed, and the text for the log and for the operator.
 PortOpenFailure AsyncOpenFailure();
 QString AsyncOpenFailureText();
+QString AsyncOpenFailureShownText();
 void AsyncWrite(const QString &text);
 bool AsyncReadLine(std::uint32_t timeoutMs, QString &reply);
 

@@ -1,5 +1,6 @@
 #include "link/PortAccess.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #ifdef Q_OS_UNIX
@@ -11,10 +12,11 @@ namespace kemrul {
 
 namespace {
 
-const char *const HowToGetAccess =
+const char *const HowToGetAccess = QT_TRANSLATE_NOOP(
+    "kemrul::PortAccess",
     "Přístup k sériovým portům mají členové skupiny dialout (sudo adduser $USER dialout) a u převodníků FTDI "
     "i uživatel přihlášený u počítače, je-li nainstalováno pravidlo udev z balíčku. Pak se odhlaste a znovu "
-    "přihlaste.";
+    "přihlaste.");
 
 } // namespace
 
@@ -32,17 +34,20 @@ bool accessRefused(const QString &path)
 QString accessRefusedText(const QString &port, const QString &path)
 {
     const QString device = path.isEmpty() || path == port ? port : QStringLiteral("%1 (%2)").arg(port, path);
-    return QString::fromUtf8("Přístup k portu %1 byl odepřen.\n\n").arg(device) + QString::fromUtf8(HowToGetAccess);
+    return QCoreApplication::translate("kemrul::PortAccess", "Přístup k portu %1 byl odepřen.\n\n").arg(device)
+           + QCoreApplication::translate("kemrul::PortAccess", HowToGetAccess);
 }
 
 QString notFoundHint(bool someAccessRefused)
 {
     if (someAccessRefused)
-        return QString::fromUtf8("K některým portům byl přístup odepřen. ") + QString::fromUtf8(HowToGetAccess);
-    return QString::fromUtf8("Zkontrolujte:\n"
-                             "- kabel mezi počítačem a jednotkou,\n"
-                             "- napájení jednotky,\n"
-                             "- port, rychlost a adresu v nabídce Port.");
+        return QCoreApplication::translate("kemrul::PortAccess", "K některým portům byl přístup odepřen. ")
+               + QCoreApplication::translate("kemrul::PortAccess", HowToGetAccess);
+    return QCoreApplication::translate("kemrul::PortAccess",
+                                      "Zkontrolujte:\n"
+                                      "- kabel mezi počítačem a jednotkou,\n"
+                                      "- napájení jednotky,\n"
+                                      "- port, rychlost a adresu v nabídce Port.");
 }
 
 } // namespace kemrul

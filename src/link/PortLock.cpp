@@ -1,5 +1,6 @@
 #include "link/PortLock.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSerialPort>
 
@@ -57,10 +58,26 @@ bool deviceHeldElsewhere(const QString &path)
 #endif
 }
 
+namespace {
+
+const char *const PortBusy =
+    QT_TRANSLATE_NOOP("kemrul::PortLock", "Port %1 používá jiný program. Ukončete jej a otevřete port znovu.");
+
+QString portNamed(const QString &port, const QString &path)
+{
+    return path.isEmpty() || path == port ? port : QStringLiteral("%1 (%2)").arg(port, path);
+}
+
+} // namespace
+
 QString portBusyText(const QString &port, const QString &path)
 {
-    const QString named = path.isEmpty() || path == port ? port : QStringLiteral("%1 (%2)").arg(port, path);
-    return QStringLiteral("Port %1 používá jiný program. Ukončete jej a otevřete port znovu.").arg(named);
+    return QString::fromUtf8(PortBusy).arg(portNamed(port, path));
+}
+
+QString portBusyShownText(const QString &port, const QString &path)
+{
+    return QCoreApplication::translate("kemrul::PortLock", PortBusy).arg(portNamed(port, path));
 }
 
 } // namespace kemrul

@@ -19,8 +19,10 @@ bool lockOpenPort(const QSerialPort &port);
 // After an open failed: whether another program holds the device at `path`.
 bool deviceHeldElsewhere(const QString &path);
 
-// What the operator reads when another program holds the port. `port` as the operator knows
+// What is said when another program holds the port: in the activity log (and kemrulctl) as
+// written, and as the operator reads it in the window's language. `port` as the operator knows
 // it, `path` the device behind it (left out when the same).
 QString portBusyText(const QString &port, const QString &path);
+QString portBusyShownText(const QString &port, const QString &path);
 
 } // namespace kemrul

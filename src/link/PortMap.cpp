@@ -6,6 +6,7 @@
 #include "base/TextLines.h"
 #include "link/SerialDevices.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +18,9 @@ namespace kemrul {
 namespace {
 
 constexpr int ComPorts = 8;
+
+const char *const PortsFileUnreadable =
+    QT_TRANSLATE_NOOP("kemrul::PortMap", "Soubor portů %1 nelze přečíst (%2): port %3 nebyl otevřen.");
 
 // 1..8 for "COM1".."COM8" (any letter case), 0 for every other name.
 int comNumber(const QString &name)
@@ -79,21 +83,21 @@ bool readPortsFile(const QString &path, const QFileInfo &info, PortsFile &out, Q
 PortDevice portDevice(const QString &portName)
 {
 #ifdef Q_OS_WIN
-    return {portName, {}};
+    return {portName, {}, {}};
 #else
     const int n = comNumber(portName);
     if (n == 0)
-        return {portName, {}};
+        return {portName, {}, {}};
     const QString fromEnvironment = qEnvironmentVariable(qPrintable(QStringLiteral("KEMRUL_COM") + QString::number(n)));
     if (!fromEnvironment.isEmpty())
-        return {fromEnvironment, {}};
+        return {fromEnvironment, {}, {}};
 
     const QString fallback = QStringLiteral("/dev/ttyUSB") + QString::number(n - 1);
     const QString path = paths::definitionsFolder() + QStringLiteral("/ports");
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {
         cached() = PortsFile{};
-        return {fallback, {}};
+        return {fallback, {}, {}};
     }
     PortsFile &file = cached();
     QString reason;
@@ -101,10 +105,12 @@ PortDevice portDevice(const QString &portName)
                       && file.changed == info.metadataChangeTime();
     if (!same && !readPortsFile(path, info, file, reason)) {
         file = PortsFile{};
-        return {{}, QStringLiteral("Soubor portů %1 nelze přečíst (%2): port %3 nebyl otevřen.").arg(nativePath(path), reason, portName)};
+        return {{}, QString::fromUtf8(PortsFileUnreadable).arg(nativePath(path), reason, portName),
+                QCoreApplication::translate("kemrul::PortMap", PortsFileUnreadable)
+                    .arg(nativePath(path), reason, portName)};
     }
     const QString &fromFile = file.paths[static_cast<std::size_t>(n - 1)];
-    return {fromFile.isEmpty() ? fallback : fromFile, {}};
+    return {fromFile.isEmpty() ? fallback : fromFile, {}, {}};
 #endif
 }
 

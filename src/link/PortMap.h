@@ -16,12 +16,13 @@ QString devicePathForPort(const QString &portName);
 // read or written.
 bool mapPortToDevice(int n, const QString &path, QString *reason = nullptr);
 
-// The same, with the reason when there is no path: the file and the system's words, for the
-// operator.
+// The same, with the reason when there is no path: the file and the system's words, as the
+// activity log keeps it and as the operator reads it.
 struct PortDevice
 {
     QString path;
     QString error;
+    QString shownError;
 };
 PortDevice portDevice(const QString &portName);
 

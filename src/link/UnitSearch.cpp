@@ -6,6 +6,7 @@
 #include "link/PortAccess.h"
 #include "link/UsbLink.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 namespace kemrul {
@@ -48,7 +49,8 @@ public:
             return SearchOutcome::Found;
         if (step == Step::Stop)
             return stopped();
-        prompter().message(MessageKind::Plain, QString::fromUtf8(NotFoundMessage) + QStringLiteral("\n\n")
+        prompter().message(MessageKind::Plain, QCoreApplication::translate("kemrul::UnitSearch", NotFoundMessage)
+                                                   + QStringLiteral("\n\n")
                                                    + notFoundHint(m_accessRefused));
         m_state.CurrentOperation.clear();
         backToDefaultAddress();

@@ -67,7 +67,7 @@ public:
 
 enum class SearchOutcome { Found, NotFound, Stopped };
 
-constexpr const char *NotFoundMessage = "Žádná jednotka nebyla nalezena";
+constexpr const char *NotFoundMessage = QT_TRANSLATE_NOOP("kemrul::UnitSearch", "Žádná jednotka nebyla nalezena");
 constexpr const char *StoppedLogLine = "Hledání jednotky přerušeno";
 
 // The whole search: accepted USB bridges (address, then device, then speed), then every serial

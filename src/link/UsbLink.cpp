@@ -256,7 +256,7 @@ bool Open_USB(const QString &description, std::uint32_t baudRate, int index)
     const char *step = "Open_USB";
     const int status = usbLink().open(description, index, baudRate, step);
     if (status == UsbStatus::DeviceBusy) {
-        prompter().message(MessageKind::Error, portBusyText(QStringLiteral("USB"), description));
+        prompter().message(MessageKind::Error, portBusyShownText(QStringLiteral("USB"), description));
         return false;
     }
     return shown(step, status) == UsbStatus::Ok;

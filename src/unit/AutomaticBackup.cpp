@@ -9,6 +9,7 @@
 #include "protocol/Transaction.h"
 #include "unit/UnitWindow.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,7 +72,8 @@ QFileInfoList AutomaticBackups(const QString &folder)
 QString WriteAutomaticBackup(const SettingsFile &settings, const QString &folder, const QDateTime &now)
 {
     if (!QDir().mkpath(folder))
-        throw Error(QStringLiteral("Nelze vytvořit složku záloh: %1").arg(nativePath(folder)));
+        throw Error(QCoreApplication::translate("kemrul::AutomaticBackup", "Nelze vytvořit složku záloh: %1")
+                        .arg(nativePath(folder)));
     const QString stem = QStringLiteral("%1/%2-%3-%4").arg(folder, settings.model, fileNamePart(settings.id),
                                                            now.toString(QStringLiteral("yyyyMMdd-HHmmss")));
     QString path = stem + QStringLiteral(".kset");
@@ -86,7 +88,7 @@ QString WriteAutomaticBackup(const SettingsFile &settings, const QString &folder
     if (!openRegularFile(written, reason) || written.readAll() != SettingsFileText(file)) {
         written.close();
         QFile::remove(path);
-        throw Error(QStringLiteral("Zálohu nelze přečíst zpět: %1%2")
+        throw Error(QCoreApplication::translate("kemrul::AutomaticBackup", "Zálohu nelze přečíst zpět: %1%2")
                         .arg(nativePath(path), reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
     }
 
@@ -109,8 +111,9 @@ bool KeepBackupBeforeSave(UnitWindow &window)
         return true;
     } catch (const Error &e) {
         WriteActivityLog(QStringLiteral("[QDX BACKUP]:not written"));
-        return prompter().ask(QStringLiteral("Zálohu nastavení přečtených z jednotky nelze zapsat:\n%1\n\n"
-                                             "Uložit do jednotky i bez zálohy?")
+        return prompter().ask(QCoreApplication::translate("kemrul::AutomaticBackup",
+                                                          "Zálohu nastavení přečtených z jednotky nelze zapsat:\n%1\n\n"
+                                                          "Uložit do jednotky i bez zálohy?")
                                   .arg(e.text()));
     }
 }

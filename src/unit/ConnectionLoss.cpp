@@ -5,9 +5,15 @@
 #include "link/Link.h"
 #include "unit/UnitWindow.h"
 
+#include <QCoreApplication>
+
 namespace kemrul {
 
-const QString ConnectionLostText = QStringLiteral("Spojení s jednotkou bylo přerušeno");
+namespace {
+const char *const ConnectionLost = QT_TRANSLATE_NOOP("kemrul::ConnectionLoss", "Spojení s jednotkou bylo přerušeno");
+}
+
+const QString ConnectionLostText = QString::fromUtf8(ConnectionLost);
 
 bool HandleLostDevice(UnitWindow &window, const Link *link)
 {
@@ -19,7 +25,7 @@ bool HandleLostDevice(UnitWindow &window, const Link *link)
     // Stopped before the box: its event loop must not run another poll on the dead port.
     window.setPollTimerEnabled(false);
     WriteActivityLog(ConnectionLostText);
-    prompter().message(MessageKind::Error, ConnectionLostText);
+    prompter().message(MessageKind::Error, QCoreApplication::translate("kemrul::ConnectionLoss", ConnectionLost));
     return true;
 }
 

@@ -7,7 +7,8 @@ namespace kemrul {
 class Link;
 class UnitWindow;
 
-// What the operator and the activity log are told when the unit's device went away.
+// What the activity log is told when the unit's device went away; the operator reads it in the
+// window's language.
 extern const QString ConnectionLostText;
 
 // After every transaction: when the link reports its device gone while the port still counts

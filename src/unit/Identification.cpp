@@ -1,5 +1,6 @@
 #include "unit/Identification.h"
 
+#include <QCoreApplication>
 #include <QLatin1String>
 #include <cstring>
 
@@ -33,21 +34,21 @@ enum ProfileIndex { PZO64RI74DI94, PZI66, PDU76, PKT84, PDA104, PDO114, PZA124, 
 constexpr ModelProfile Profiles[ProfileCount] = {
     // OUT1 item 0 | ComSpd Brake PWM CLKxyz CLKa Spindle StepPol StepBox DIRxyz DIRa OUT1 OUT2/3 AxisLink MpgVref
     // | Pin Mpg Vstupy Drivers | MPG group | frames
-    {"Nepoužito", on, on, on, off, off, off, on, keep, on, on, on, on, on, keep,
+    {QT_TRANSLATE_NOOP("kemrul::Identification", "Nepoužito"), on, on, on, off, off, off, on, keep, on, on, on, on, on, keep,
      hidden, shown, shown, hidden, true, -1},
-    {"Nepoužito", on, on, off, off, off, off, off, keep, off, off, on, off, on, keep,
+    {QT_TRANSLATE_NOOP("kemrul::Identification", "Nepoužito"), on, on, off, off, off, off, off, keep, off, off, on, off, on, keep,
      hidden, hidden, hidden, hidden, false, -1},
-    {"Nepoužito", on, on, on, off, off, off, on, keep, on, on, on, on, on, keep,
+    {QT_TRANSLATE_NOOP("kemrul::Identification", "Nepoužito"), on, on, on, off, off, off, on, keep, on, on, on, on, on, keep,
      hidden, hidden, hidden, shown, false, -1},
-    {"Nepoužito", off, on, off, off, off, off, on, keep, on, on, on, off, off, keep,
+    {QT_TRANSLATE_NOOP("kemrul::Identification", "Nepoužito"), off, on, off, off, off, off, on, keep, on, on, on, off, off, keep,
      hidden, hidden, hidden, hidden, false, -1},
-    {"Nepoužito", off, on, off, on, on, on, off, keep, on, on, off, off, on, keep,
+    {QT_TRANSLATE_NOOP("kemrul::Identification", "Nepoužito"), off, on, off, on, on, on, off, keep, on, on, off, off, on, keep,
      shown, hidden, hidden, hidden, false, 0},
-    {"Nepoužito", on, on, on, on, on, off, off, off, on, on, on, on, on, off,
+    {QT_TRANSLATE_NOOP("kemrul::Identification", "Nepoužito"), on, on, on, on, on, off, off, off, on, on, on, on, on, off,
      hidden, shown, shown, hidden, true, 1},
-    {"Vřeteno", off, on, off, on, off, off, off, off, on, off, on, off, off, off,
+    {QT_TRANSLATE_NOOP("kemrul::Identification", "Vřeteno"), off, on, off, on, off, off, off, off, on, off, on, off, off, off,
      hidden, hidden, hidden, hidden, false, 2},
-    {"Vřeteno", off, on, off, on, on, off, off, off, on, on, on, off, on, off,
+    {QT_TRANSLATE_NOOP("kemrul::Identification", "Vřeteno"), off, on, off, on, on, off, off, off, on, on, on, off, on, off,
      hidden, hidden, hidden, hidden, false, 3},
 };
 
@@ -231,7 +232,7 @@ UiSteps ApplyModelProfile(Model model, RunState &state)
         state.ModelFlags.set(*info.flag);
 
     UiSteps steps;
-    steps.push_back(UiStep::setItemText("OUT1", 0, QString::fromUtf8(profile.out1Item0)));
+    steps.push_back(UiStep::setItemText("OUT1", 0, QCoreApplication::translate("kemrul::Identification", profile.out1Item0)));
     for (const ProfileControl &c : ProfileControls) {
         const Switch s = profile.*(c.state);
         if (s != Switch::Keep)
@@ -305,7 +306,8 @@ UiSteps MarkStartInput(int item)
         return steps;
     for (int k = 1; k <= labelCount; ++k)
         steps.push_back(UiStep::setText(StartInputLabels[k - 1],
-                                        k == item ? QStringLiteral("Vstup pro start referencí") : QString()));
+                                        k == item ? QCoreApplication::translate("kemrul::Identification",
+                                                                                "Vstup pro start referencí") : QString()));
     return steps;
 }
 
@@ -357,8 +359,8 @@ UiSteps identityDisplay(const QStringList &replyList, const RunState &state)
         steps.push_back(UiStep::log(QStringLiteral("ID:") + id));
         return steps;
     }
-    steps.push_back(UiStep::setText("EditVerKt", QStringLiteral("Jednotka nenalezena")));
-    steps.push_back(UiStep::setText("EditKtID", QStringLiteral("Nezjištěno")));
+    steps.push_back(UiStep::setText("EditVerKt", QCoreApplication::translate("kemrul::Identification", "Jednotka nenalezena")));
+    steps.push_back(UiStep::setText("EditKtID", QCoreApplication::translate("kemrul::Identification", "Nezjištěno")));
     for (const char *control : LockedWhenNotFound)
         steps.push_back(UiStep::enable(control, false));
     append(steps, DisableMpgGroup());

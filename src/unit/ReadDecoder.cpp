@@ -5,6 +5,8 @@
 #include "unit/RegisterMap.h"
 #include "unit/OptionGroups.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 #include <iterator>
 
@@ -124,7 +126,7 @@ int dollarHex(const QString &reply)
         value = value * 16 + d;
     }
     if (digits.isEmpty() || value < 0)
-        throw Error(QStringLiteral("'$%1' není platné celé číslo").arg(digits));
+        throw Error(QCoreApplication::translate("kemrul::ReadDecoder", "'$%1' není platné celé číslo").arg(digits));
     return value;
 }
 

@@ -1,8 +1,26 @@
 #include "unit/Reconnect.h"
 
+#include <QCoreApplication>
+
 namespace kemrul {
 
-const QString ReconnectedText = QStringLiteral("Spojení obnoveno");
+namespace {
+
+const char *const Reconnected = QT_TRANSLATE_NOOP("kemrul::Reconnect", "Spojení obnoveno");
+const char *const OtherUnit =
+    QT_TRANSLATE_NOOP("kemrul::Reconnect",
+                      "Spojení obnoveno, ale odpovídá jiná jednotka: %1, ID %2 (předtím %3, ID %4). "
+                      "Okno ukazuje dál nastavení předchozí jednotky; tlačítko „Načíst z QDX“ načte "
+                      "nastavení této.");
+
+} // namespace
+
+const QString ReconnectedText = QString::fromUtf8(Reconnected);
+
+QString reconnectedShownText()
+{
+    return QCoreApplication::translate("kemrul::Reconnect", Reconnected);
+}
 
 UnitIdentity identityOfReplies(const QStringList &replyList)
 {
@@ -19,10 +37,12 @@ ReconnectResult judgeReconnect(const UnitIdentity &before, const QStringList &re
 
 QString otherUnitText(const UnitIdentity &before, const UnitIdentity &now)
 {
-    return QString::fromUtf8("Spojení obnoveno, ale odpovídá jiná jednotka: %1, ID %2 (předtím %3, ID %4). "
-                             "Okno ukazuje dál nastavení předchozí jednotky; tlačítko „Načíst z QDX“ načte "
-                             "nastavení této.")
-        .arg(now.model, now.id, before.model, before.id);
+    return QString::fromUtf8(OtherUnit).arg(now.model, now.id, before.model, before.id);
+}
+
+QString otherUnitShownText(const UnitIdentity &before, const UnitIdentity &now)
+{
+    return QCoreApplication::translate("kemrul::Reconnect", OtherUnit).arg(now.model, now.id, before.model, before.id);
 }
 
 } // namespace kemrul

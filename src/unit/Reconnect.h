@@ -23,9 +23,12 @@ enum class ReconnectResult { NoAnswer, SameUnit, OtherUnit };
 // `commands` is how many commands the transaction had; fewer replies is no answer.
 ReconnectResult judgeReconnect(const UnitIdentity &before, const QStringList &replyList, int commands);
 
-// Status line and activity log once the link is back.
+// Status line and activity log once the link is back: the log keeps the Czech, the status line
+// is in the window's language.
 extern const QString ReconnectedText;
-// What the operator is told when another unit answers where the lost one was.
+QString reconnectedShownText();
+// What the log and the operator are told when another unit answers where the lost one was.
 QString otherUnitText(const UnitIdentity &before, const UnitIdentity &now);
+QString otherUnitShownText(const UnitIdentity &before, const UnitIdentity &now);
 
 } // namespace kemrul

@@ -3,6 +3,8 @@
 #include "base/Conversions.h"
 #include "base/Error.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -235,7 +237,7 @@ std::uint8_t inputTableByte(const ControlSnapshot &controls, const StoredParamet
     // A cell longer than one character pushes a "1" past bit 7: the byte cannot hold it.
     const int firstOne = digits.indexOf(QLatin1Char('1'));
     if (firstOne >= 0 && digits.size() - firstOne > 8)
-        throw Error(QStringLiteral("Vstupy: hodnota %1 (registr %2) je mimo rozsah 0 až 255")
+        throw Error(QCoreApplication::translate("kemrul::RegisterMap", "Vstupy: hodnota %1 (registr %2) je mimo rozsah 0 až 255")
                         .arg(CutText(digits, 40), hexByte(row.address)));
     return static_cast<std::uint8_t>(BinTextToInt(digits));
 }
@@ -430,7 +432,7 @@ namespace {
 template <std::size_t N>
 QStringList pinItems(const int (&pins)[N])
 {
-    QStringList items{QStringLiteral("není")};
+    QStringList items{QCoreApplication::translate("kemrul::RegisterMap", "není")};
     for (std::size_t i = 1; i < N; ++i)
         items << QString::number(pins[i]);
     return items;
@@ -498,7 +500,8 @@ QString InputGridFault(const ControlSnapshot &controls)
             const QString cell = controls.cell(grid, r, row.column);
             if (cell == QLatin1String("0") || cell == QLatin1String("1"))
                 continue;
-            return QStringLiteral("Tabulka vstupů: vstup %1, %2 = „%3“. Povoleno je jen 0 nebo 1.")
+            return QCoreApplication::translate("kemrul::RegisterMap",
+                                               "Tabulka vstupů: vstup %1, %2 = „%3“. Povoleno je jen 0 nebo 1.")
                 .arg(controls.cell(grid, r, 0), controls.cell(grid, 0, row.column), CutText(cell, 40));
         }
     }

@@ -11,6 +11,7 @@
 #include "unit/SettingsFlows.h"
 #include "unit/UnitWindow.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -23,9 +24,9 @@ namespace {
 
 constexpr int kInputsPage = 1;
 
-const QString kFilter = QStringLiteral("Nastavení jednotky (*.kset)|*.kset");
-const QString kNoPort = QStringLiteral("Není otevřen žádný port");
-const QString kNoUnit = QStringLiteral("Jednotka nekomunikuje nebo není podporována");
+const char *const kFilter = QT_TRANSLATE_NOOP("kemrul::SettingsBackup", "Nastavení jednotky (*.kset)|*.kset");
+const char *const kNoPort = QT_TRANSLATE_NOOP("kemrul::SettingsBackup", "Není otevřen žádný port");
+const char *const kNoUnit = QT_TRANSLATE_NOOP("kemrul::SettingsBackup", "Jednotka nekomunikuje nebo není podporována");
 
 void message(const QString &text)
 {
@@ -70,13 +71,13 @@ bool identified(UnitWindow &window, const QString &tag)
     RunState &state = window.state();
     if (!state.PortOpen) {
         WriteActivityLog(tag + QStringLiteral(":no com open"));
-        message(kNoPort);
+        message(QCoreApplication::translate("kemrul::SettingsBackup", kNoPort));
         return false;
     }
     window.IdentifyUnit();
     if (!state.UnitIdentified) {
         WriteActivityLog(tag + QStringLiteral(":com not OK"));
-        message(kNoUnit);
+        message(QCoreApplication::translate("kemrul::SettingsBackup", kNoUnit));
         return false;
     }
     return true;
@@ -135,8 +136,10 @@ void BackupUnitSettings(UnitWindow &window)
     TransactionEngine &engine = window.engine();
     const QStringList identification = engine.ReplyList;
     // The operator's own backups go beside the definitions, apart from the automatic ones.
-    const QString chosen = prompter().saveFileName(QStringLiteral("Zálohovat nastavení jednotky"), kFilter,
-                                                   SettingsFilesFolder());
+    const QString chosen = prompter().saveFileName(
+        QCoreApplication::translate("kemrul::SettingsBackup", "Zálohovat nastavení jednotky"),
+        QCoreApplication::translate("kemrul::SettingsBackup", kFilter),
+        SettingsFilesFolder());
     if (chosen.isEmpty())
         return;
     RememberSettingsFolder(chosen);
@@ -157,7 +160,8 @@ void BackupUnitSettings(UnitWindow &window)
             complete = section->readFromUnit(state, sectionLines);
     }
     if (!complete) {
-        message(QStringLiteral("Záloha nevznikla: jednotka neodpověděla na všechny příkazy čtení."));
+        message(QCoreApplication::translate("kemrul::SettingsBackup",
+                                            "Záloha nevznikla: jednotka neodpověděla na všechny příkazy čtení."));
         return;
     }
     const SettingsFile file = SettingsFromControls(store.controls(), state, identification.value(0),
@@ -167,7 +171,8 @@ void BackupUnitSettings(UnitWindow &window)
         *kept = file;
     window.settingsHeld(file);
     WriteActivityLog(tag + QStringLiteral(":") + QDir::toNativeSeparators(path));
-    message(QStringLiteral("Nastavení jednotky uloženo do souboru %1").arg(QDir::toNativeSeparators(path)));
+    message(QCoreApplication::translate("kemrul::SettingsBackup", "Nastavení jednotky uloženo do souboru %1")
+                .arg(QDir::toNativeSeparators(path)));
 }
 
 void RestoreUnitSettings(UnitWindow &window)
@@ -176,10 +181,13 @@ void RestoreUnitSettings(UnitWindow &window)
     RunState &state = window.state();
     if (!state.PortOpen) {
         WriteActivityLog(tag + QStringLiteral(":no com open"));
-        message(kNoPort);
+        message(QCoreApplication::translate("kemrul::SettingsBackup", kNoPort));
         return;
     }
-    const QString path = prompter().openFileName(QStringLiteral("Obnovit nastavení jednotky"), kFilter, SettingsFilesFolder());
+    const QString path = prompter().openFileName(
+        QCoreApplication::translate("kemrul::SettingsBackup", "Obnovit nastavení jednotky"),
+        QCoreApplication::translate("kemrul::SettingsBackup", kFilter),
+        SettingsFilesFolder());
     if (path.isEmpty())
         return;
     RememberSettingsFolder(path);
@@ -203,7 +211,8 @@ void RestoreUnitSettings(UnitWindow &window)
     }
     const QStringList identification = window.engine().ReplyList;
     if (!prompter().confirm(MessageKind::Warning,
-                            QStringLiteral("Zapsat nastavení ze souboru %1 do jednotky %2 (ID %3)?")
+                            QCoreApplication::translate("kemrul::SettingsBackup",
+                                                        "Zapsat nastavení ze souboru %1 do jednotky %2 (ID %3)?")
                                 .arg(QFileInfo(path).fileName(), UnitName(state, identification.value(1).mid(2)),
                                      identification.value(0).mid(2)))) {
         WriteActivityLog(tag + QStringLiteral(":not confirmed"));
@@ -219,7 +228,9 @@ void RestoreUnitSettings(UnitWindow &window)
         return;
     if (!saved.unconfirmed.isEmpty()) {
         WriteActivityLog(tag + QStringLiteral(":not confirmed ") + saved.unconfirmed.join(QLatin1Char(' ')));
-        message(QStringLiteral("Obnovení nedokončeno. Jednotka nepotvrdila tyto příkazy:\n%1").arg(ListedLines(saved.unconfirmed)));
+        message(QCoreApplication::translate("kemrul::SettingsBackup",
+                                            "Obnovení nedokončeno. Jednotka nepotvrdila tyto příkazy:\n%1")
+                    .arg(ListedLines(saved.unconfirmed)));
         return;
     }
 
@@ -236,20 +247,24 @@ void RestoreUnitSettings(UnitWindow &window)
             complete = section->readFromUnit(state, sectionLines);
     }
     if (!complete) {
-        message(QStringLiteral("Nastavení zapsáno, ale ověření se nezdařilo: jednotka neodpověděla na všechny příkazy čtení."));
+        message(QCoreApplication::translate(
+            "kemrul::SettingsBackup",
+            "Nastavení zapsáno, ale ověření se nezdařilo: jednotka neodpověděla na všechny příkazy čtení."));
         return;
     }
     const std::vector<SettingDifference> differences = SettingsDifferences(file, unit.controls(), state, sectionLines);
     if (differences.empty()) {
         WriteActivityLog(QStringLiteral("[QDX VERIFY]:OK"));
-        message(QStringLiteral("Nastavení obnoveno a ověřeno"));
+        message(QCoreApplication::translate("kemrul::SettingsBackup", "Nastavení obnoveno a ověřeno"));
         return;
     }
     QStringList lines;
     for (const SettingDifference &d : differences)
-        lines << QStringLiteral("%1: jednotka \"%2\", soubor \"%3\"").arg(d.key, d.unitValue, d.fileValue);
+        lines << QCoreApplication::translate("kemrul::SettingsBackup", "%1: jednotka \"%2\", soubor \"%3\"")
+                     .arg(d.key, d.unitValue, d.fileValue);
     WriteActivityLog(QStringLiteral("[QDX VERIFY]:%1 differences").arg(differences.size()));
-    message(QStringLiteral("Jednotka po obnovení drží jiné hodnoty než soubor:\n%1").arg(ListedLines(lines)));
+    message(QCoreApplication::translate("kemrul::SettingsBackup", "Jednotka po obnovení drží jiné hodnoty než soubor:\n%1")
+                .arg(ListedLines(lines)));
 }
 
 } // namespace kemrul

@@ -7,6 +7,7 @@
 #include "unit/RegisterMap.h"
 #include "unit/OptionGroups.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -187,33 +188,37 @@ QString valueProblem(const SettingControl &c, const QString &value)
         const int index = digits ? value.toInt() : -2;
         if (value == QLatin1String("-1") || (digits && index < c.itemCount && QString::number(index) == value))
             return {};
-        return QStringLiteral("položka musí být -1 (žádná) nebo 0 až %1").arg(c.itemCount - 1);
+        return QCoreApplication::translate("kemrul::SettingsFile", "položka musí být -1 (žádná) nebo 0 až %1")
+                   .arg(c.itemCount - 1);
     }
     case SettingKind::Text: {
         if (c.control == QLatin1String("BreakDelay")) {
             if (isDecimal(value) && value.size() <= 2 && value.toInt() <= kBrakeDelayMax
                 && QString::number(value.toInt()) == value)
                 return {};
-            return QStringLiteral("očekáváno celé číslo 0 až %1").arg(kBrakeDelayMax);
+            return QCoreApplication::translate("kemrul::SettingsFile", "očekáváno celé číslo 0 až %1")
+                       .arg(kBrakeDelayMax);
         }
         QString normalised;
         if (!NormalisedEditText(c.control, value, normalised))
-            return QStringLiteral("není platné číslo");
+            return QCoreApplication::translate("kemrul::SettingsFile", "není platné číslo");
         if (normalised != value)
-            return QStringLiteral("hodnota mimo rozsah nebo v jiném tvaru, očekáváno \"%1\"").arg(normalised);
+            return QCoreApplication::translate("kemrul::SettingsFile", "hodnota mimo rozsah nebo v jiném tvaru, očekáváno \"%1\"")
+                       .arg(normalised);
         return {};
     }
     case SettingKind::Checked:
         if (value == QLatin1String("0") || value == QLatin1String("1"))
             return {};
-        return QStringLiteral("očekáváno 0 nebo 1");
+        return QCoreApplication::translate("kemrul::SettingsFile", "očekáváno 0 nebo 1");
     case SettingKind::GridColumn: {
         bool ok = value.size() == kGridRows;
         for (const QChar ch : value)
             ok = ok && (ch == QLatin1Char('0') || ch == QLatin1Char('1'));
         if (ok)
             return {};
-        return QStringLiteral("očekáváno %1 číslic 0 nebo 1 (vstupy 0 až 7, 14, 15)").arg(kGridRows);
+        return QCoreApplication::translate("kemrul::SettingsFile", "očekáváno %1 číslic 0 nebo 1 (vstupy 0 až 7, 14, 15)")
+                   .arg(kGridRows);
     }
     }
     return {};
@@ -256,11 +261,13 @@ public:
 
     [[noreturn]] void atLine(int line, const QString &what) const
     {
-        throw Error(QStringLiteral("%1, řádek %2: %3. Ze souboru nebylo nic použito.").arg(m_fileName).arg(line).arg(what));
+        throw Error(QCoreApplication::translate("kemrul::SettingsFile", "%1, řádek %2: %3. Ze souboru nebylo nic použito.")
+                        .arg(m_fileName).arg(line).arg(what));
     }
     [[noreturn]] void whole(const QString &what) const
     {
-        throw Error(QStringLiteral("%1: %2. Ze souboru nebylo nic použito.").arg(m_fileName, what));
+        throw Error(QCoreApplication::translate("kemrul::SettingsFile", "%1: %2. Ze souboru nebylo nic použito.")
+                        .arg(m_fileName, what));
     }
 
 private:
@@ -273,13 +280,16 @@ QString lineText(const QByteArray &raw, int number, const Rejection &reject)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(raw);
     if (decoder.hasError())
-        reject.atLine(number, QStringLiteral("text není v kódování UTF-8 (binární soubor?)"));
+        reject.atLine(number, QCoreApplication::translate("kemrul::SettingsFile",
+                                                          "text není v kódování UTF-8 (binární soubor?)"));
     for (const QChar ch : text) {
         if (ch.category() == QChar::Other_Control)
-            reject.atLine(number, QStringLiteral("řádek obsahuje řídicí znak (binární soubor?)"));
+            reject.atLine(number, QCoreApplication::translate("kemrul::SettingsFile",
+                                                              "řádek obsahuje řídicí znak (binární soubor?)"));
     }
     if (text.size() > ShortTextLength)
-        reject.atLine(number, QStringLiteral("řádek je delší než %1 znaků").arg(ShortTextLength));
+        reject.atLine(number, QCoreApplication::translate("kemrul::SettingsFile", "řádek je delší než %1 znaků")
+                                  .arg(ShortTextLength));
     return text;
 }
 
@@ -370,7 +380,8 @@ void WriteSettingsFile(const QString &path, const SettingsFile &file)
 {
     QString reason;
     if (!replaceFile(path, SettingsFileText(file), reason))
-        throw Error(QStringLiteral("Soubor nastavení nelze zapsat: %1 (%2)").arg(nativePath(path), reason));
+        throw Error(QCoreApplication::translate("kemrul::SettingsFile", "Soubor nastavení nelze zapsat: %1 (%2)")
+                        .arg(nativePath(path), reason));
 }
 
 SettingsFile ReadSettingsFile(const QString &path, const SettingsSection *section)
@@ -378,12 +389,15 @@ SettingsFile ReadSettingsFile(const QString &path, const SettingsSection *sectio
     QFile in(path);
     QString reason;
     if (!openRegularFile(in, reason))
-        throw Error(QStringLiteral("Soubor nastavení nelze otevřít: %1 (%2)").arg(nativePath(path), reason));
+        throw Error(QCoreApplication::translate("kemrul::SettingsFile", "Soubor nastavení nelze otevřít: %1 (%2)")
+                        .arg(nativePath(path), reason));
     const QByteArray bytes = in.read(kMaxBytes + 1);
     if (in.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Soubor nastavení nelze přečíst: %1 (%2)").arg(QDir::toNativeSeparators(path), in.errorString()));
+        throw Error(QCoreApplication::translate("kemrul::SettingsFile", "Soubor nastavení nelze přečíst: %1 (%2)")
+                        .arg(QDir::toNativeSeparators(path), in.errorString()));
     if (bytes.size() > kMaxBytes)
-        Rejection(QFileInfo(path).fileName()).whole(QStringLiteral("soubor je větší než %1 KiB").arg(kMaxBytes / 1024));
+        Rejection(QFileInfo(path).fileName()).whole(QCoreApplication::translate("kemrul::SettingsFile", "soubor je větší než %1 KiB")
+                                                        .arg(kMaxBytes / 1024));
     return ParseSettingsText(bytes, QFileInfo(path).fileName(), section);
 }
 
@@ -406,17 +420,20 @@ SettingsFile ParseSettingsText(const QByteArray &text, const QString &fileName, 
         if (raw.endsWith('\r'))
             raw.chop(1);
         if (number > kMaxLines)
-            reject.atLine(number, QStringLiteral("soubor má víc řádků, než nastavení jednotky může mít"));
+            reject.atLine(number, QCoreApplication::translate("kemrul::SettingsFile",
+                                                              "soubor má víc řádků, než nastavení jednotky může mít"));
         if (raw.isEmpty())
             continue;
         const QString line = lineText(raw, number, reject);
         const int eq = line.indexOf(QLatin1Char('='));
         if (eq < 1)
-            reject.atLine(number, QStringLiteral("očekáváno Klíč=hodnota, je \"%1\"").arg(CutText(line, 40)));
+            reject.atLine(number, QCoreApplication::translate("kemrul::SettingsFile", "očekáváno Klíč=hodnota, je \"%1\"")
+                                      .arg(CutText(line, 40)));
         const QString key = line.left(eq);
         const QString value = line.mid(eq + 1);
         if (seen.contains(key))
-            reject.atLine(number, QStringLiteral("klíč \"%1\" se opakuje (poprvé na řádku %2)").arg(key).arg(seen.value(key)));
+            reject.atLine(number, QCoreApplication::translate("kemrul::SettingsFile", "klíč \"%1\" se opakuje (poprvé na řádku %2)")
+                                      .arg(key).arg(seen.value(key)));
         seen.insert(key, number);
 
         bool isHead = false;
@@ -433,19 +450,23 @@ SettingsFile ParseSettingsText(const QByteArray &text, const QString &fileName, 
 
     for (const HeadLine &head : kHead) {
         if (!headLines.contains(*head.key))
-            reject.whole(QStringLiteral("chybí řádek hlavičky %1=").arg(*head.key));
+            reject.whole(QCoreApplication::translate("kemrul::SettingsFile", "chybí řádek hlavičky %1=")
+                             .arg(*head.key));
     }
     const RunState caps = CapabilitiesOfIdentity(file.identity);
     if (!caps.UnitIdentified)
-        reject.atLine(headLines.value(kIdentityKey), QStringLiteral("jednotku \"%1\" program nezná").arg(file.identity));
+        reject.atLine(headLines.value(kIdentityKey), QCoreApplication::translate("kemrul::SettingsFile", "jednotku \"%1\" program nezná")
+                                                         .arg(file.identity));
     const QString identityModel = QString::fromLatin1(modelInfo(*modelFromIdentity(QStringLiteral("0,") + file.identity)).identifier);
     if (file.model != identityModel)
         reject.atLine(headLines.value(kModelKey),
-                      QStringLiteral("model \"%1\" nesouhlasí s identitou jednotky (%2)").arg(file.model, identityModel));
+                      QCoreApplication::translate("kemrul::SettingsFile", "model \"%1\" nesouhlasí s identitou jednotky (%2)")
+                          .arg(file.model, identityModel));
     if (!QDateTime::fromString(file.created, Qt::ISODate).isValid())
-        reject.atLine(headLines.value(kCreatedKey), QStringLiteral("čas vytvoření \"%1\" není ve tvaru ISO 8601").arg(file.created));
+        reject.atLine(headLines.value(kCreatedKey), QCoreApplication::translate("kemrul::SettingsFile", "čas vytvoření \"%1\" není ve tvaru ISO 8601")
+                                                        .arg(file.created));
     if (file.program.trimmed().isEmpty())
-        reject.atLine(headLines.value(kProgramKey), QStringLiteral("chybí jméno programu"));
+        reject.atLine(headLines.value(kProgramKey), QCoreApplication::translate("kemrul::SettingsFile", "chybí jméno programu"));
 
     const std::vector<SettingControl> controls = SettingControls(caps);
     const QStringList sectionKeys = section ? section->keys(caps) : QStringList();
@@ -458,7 +479,8 @@ SettingsFile ParseSettingsText(const QByteArray &text, const QString &fileName, 
         else if (sectionKeys.contains(s.key))
             problem = section->valueProblem(s.key, s.value);
         else
-            reject.atLine(s.line, QStringLiteral("neznámý klíč \"%1\" pro jednotku %2").arg(s.key, unitName));
+            reject.atLine(s.line, QCoreApplication::translate("kemrul::SettingsFile", "neznámý klíč \"%1\" pro jednotku %2")
+                                      .arg(s.key, unitName));
         if (!problem.isEmpty())
             reject.atLine(s.line, QStringLiteral("%1=%2: %3").arg(s.key, CutText(s.value, 40), problem));
     }
@@ -467,7 +489,8 @@ SettingsFile ParseSettingsText(const QByteArray &text, const QString &fileName, 
         expected << c.key;
     for (const QString &key : expected + sectionKeys) {
         if (!seen.contains(key))
-            reject.whole(QStringLiteral("chybí řádek %1= (jednotka %2 ho má)").arg(key, unitName));
+            reject.whole(QCoreApplication::translate("kemrul::SettingsFile", "chybí řádek %1= (jednotka %2 ho má)")
+                             .arg(key, unitName));
     }
     return file;
 }
@@ -479,7 +502,8 @@ void CheckSettingsFitUnit(const SettingsFile &file, const RunState &unit, const 
     const std::optional<Model> fileModel = modelFromIdentity(QStringLiteral("0,") + file.identity);
     if (unitModel == fileModel && fileCaps.HasMpg == unit.HasMpg && fileCaps.PinAssignable == unit.PinAssignable)
         return;
-    throw Error(QStringLiteral("Soubor nastavení patří jednotce %1, připojena je jednotka %2. Nic nebylo zapsáno.")
+    throw Error(QCoreApplication::translate("kemrul::SettingsFile",
+                                            "Soubor nastavení patří jednotce %1, připojena je jednotka %2. Nic nebylo zapsáno.")
                     .arg(UnitName(fileCaps, file.identity), UnitName(unit, identityReply.mid(2))));
 }
 

@@ -12,6 +12,8 @@
 #include "unit/SharedPins.h"
 #include "unit/UnitWindow.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <iterator>
 
@@ -71,8 +73,6 @@ constexpr int kInputsPage = 1;
 constexpr int kBrakeDelayMax = 50;
 constexpr int kBrakeDelayMin = 0;
 
-const QString kNoPort = QStringLiteral("Není otevřen žádný port");
-
 void logExchanges(const TransactionEngine &engine)
 {
     for (int i = 0; i < engine.ReplyList.size(); ++i)
@@ -93,7 +93,7 @@ BrakeDelayOutcome BrakeDelayRule(const QString &text, int &brakeDelayValue, int 
         return outcome;
     const WholeNumber number = ParseWholeNumber(text);
     if (!number.whole) {
-        outcome.message = QStringLiteral("Zadávat lze jen celá čísla");
+        outcome.message = QCoreApplication::translate("kemrul::SettingsFlows", "Zadávat lze jen celá čísla");
         outcome.setText = true;
         outcome.text = QString::number(lastAccepted);
         return outcome;
@@ -133,13 +133,13 @@ void ReadSettings(UnitWindow &window)
     RunState &state = window.state();
     if (!state.PortOpen) {
         WriteActivityLog(QStringLiteral("[QDX READ]:not port open"));
-        message(kNoPort);
+        message(QCoreApplication::translate("kemrul::SettingsFlows", "Není otevřen žádný port"));
         return;
     }
     window.IdentifyUnit();
     if (!state.UnitIdentified) {
         WriteActivityLog(QStringLiteral("[QDX READ]:Com not OK"));
-        message(QStringLiteral("Jednotka nekomunikuje nebo není podporována"));
+        message(QCoreApplication::translate("kemrul::SettingsFlows", "Jednotka nekomunikuje nebo není podporována"));
         return;
     }
     if (window.activePageIndex() == kInputsPage)
@@ -209,13 +209,14 @@ QString ListedLines(const QStringList &lines)
     constexpr int listed = 20;
     QString text = QStringList(lines.mid(0, listed)).join(QLatin1Char('\n'));
     if (lines.size() > listed)
-        text += QStringLiteral("\n… a dalších %1").arg(lines.size() - listed);
+        text += QCoreApplication::translate("kemrul::SettingsFlows", "\n… a dalších %1").arg(lines.size() - listed);
     return text;
 }
 
 QString NotSavedText(const QStringList &unconfirmed)
 {
-    return QStringLiteral("Neuloženo\nJednotka nepotvrdila tyto příkazy:\n") + ListedLines(unconfirmed);
+    return QCoreApplication::translate("kemrul::SettingsFlows", "Neuloženo\nJednotka nepotvrdila tyto příkazy:\n")
+           + ListedLines(unconfirmed);
 }
 
 SaveOutcome SaveSettings(UnitWindow &window, bool showOutcome)
@@ -225,14 +226,14 @@ SaveOutcome SaveSettings(UnitWindow &window, bool showOutcome)
     window.apply(NormaliseSettings(window.snapshot()));
     if (!state.PortOpen) {
         WriteActivityLog(QStringLiteral("[QDX SAVE]:no com open"));
-        message(kNoPort);
+        message(QCoreApplication::translate("kemrul::SettingsFlows", "Není otevřen žádný port"));
         return outcome;
     }
     window.IdentifyUnit();
     if (!state.UnitIdentified) {
         WriteActivityLog(QStringLiteral("[QDX SAVE]:com not OK"));
-        message(QStringLiteral("Jednotka nekomunikuje"));
-        message(QStringLiteral("Neuloženo"));
+        message(QCoreApplication::translate("kemrul::SettingsFlows", "Jednotka nekomunikuje"));
+        message(QCoreApplication::translate("kemrul::SettingsFlows", "Neuloženo"));
         return outcome;
     }
     // The input table's bytes are written only with an MPG; a cell that is not one bit would
@@ -242,7 +243,7 @@ SaveOutcome SaveSettings(UnitWindow &window, bool showOutcome)
         if (!fault.isEmpty()) {
             WriteActivityLog(QStringLiteral("[QDX SAVE]:bad input table cell"));
             message(fault);
-            message(QStringLiteral("Neuloženo"));
+            message(QCoreApplication::translate("kemrul::SettingsFlows", "Neuloženo"));
             return outcome;
         }
     }
@@ -251,7 +252,8 @@ SaveOutcome SaveSettings(UnitWindow &window, bool showOutcome)
         const std::vector<SharedPin> shared = SharedOutputPins(window.snapshot());
         if (!shared.empty()
             && !prompter().confirm(MessageKind::Warning,
-                                   QStringLiteral("Více výstupů má stejný pin:\n%1\n\nPřesto uložit do jednotky?")
+                                   QCoreApplication::translate("kemrul::SettingsFlows",
+                                                               "Více výstupů má stejný pin:\n%1\n\nPřesto uložit do jednotky?")
                                        .arg(SharedPinsText(shared)))) {
             WriteActivityLog(QStringLiteral("[QDX SAVE]:outputs share a pin"));
             return outcome;
@@ -259,7 +261,7 @@ SaveOutcome SaveSettings(UnitWindow &window, bool showOutcome)
     }
     WriteActivityLog(QStringLiteral("[QDX SAVE]"));
     if (!KeepBackupBeforeSave(window)) {
-        message(QStringLiteral("Neuloženo"));
+        message(QCoreApplication::translate("kemrul::SettingsFlows", "Neuloženo"));
         return outcome;
     }
     const bool inputsPage = window.activePageIndex() == kInputsPage;
@@ -293,9 +295,9 @@ SaveOutcome SaveSettings(UnitWindow &window, bool showOutcome)
             WriteActivityLog(QStringLiteral("[QDX SAVE]:not confirmed ") + outcome.unconfirmed.join(QLatin1Char(' ')));
             message(NotSavedText(outcome.unconfirmed));
         } else if (engine.CommandList.isEmpty()) {
-            message(QStringLiteral("Neuloženo"));
+            message(QCoreApplication::translate("kemrul::SettingsFlows", "Neuloženo"));
         } else {
-            message(QStringLiteral("Uložení proběhlo v pořádku"));
+            message(QCoreApplication::translate("kemrul::SettingsFlows", "Uložení proběhlo v pořádku"));
         }
     }
 
@@ -310,7 +312,7 @@ void RestartUnit(UnitWindow &window)
 {
     RunState &state = window.state();
     if (!state.PortOpen) {
-        message(kNoPort);
+        message(QCoreApplication::translate("kemrul::SettingsFlows", "Není otevřen žádný port"));
         WriteActivityLog(QStringLiteral("[QDX RESET]: no open port"));
         return;
     }
@@ -321,7 +323,8 @@ void RestartUnit(UnitWindow &window)
     }
     // A restart stops the machine: the operator sees which unit it is before it happens.
     const QStringList identification = window.engine().ReplyList;
-    if (!prompter().confirm(MessageKind::Warning, QStringLiteral("Restartovat jednotku %1 (ID %2)?")
+    if (!prompter().confirm(MessageKind::Warning, QCoreApplication::translate("kemrul::SettingsFlows",
+                                                                              "Restartovat jednotku %1 (ID %2)?")
                                                       .arg(UnitName(state, identification.value(1).mid(2)),
                                                            identification.value(0).mid(2)))) {
         WriteActivityLog(QStringLiteral("[QDX RESET]:not confirmed"));

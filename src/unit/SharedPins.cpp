@@ -2,6 +2,8 @@
 
 #include "unit/RegisterMap.h"
 
+#include <QCoreApplication>
+
 #include <map>
 
 namespace kemrul {
@@ -24,17 +26,17 @@ constexpr OutputSelector kOutputSelectors[] = {
     {"CboxPinDirZ", "DIR Z"},
     {"CboxPinClkA", "STEP A"},
     {"CboxPinDirA", "DIR A"},
-    {"CboxPinSpindle", "Vřeteno"},
-    {"CboxPinSpindlePWM", "PWM vřetene"},
+    {"CboxPinSpindle", QT_TRANSLATE_NOOP("kemrul::SharedPins", "Vřeteno")},
+    {"CboxPinSpindlePWM", QT_TRANSLATE_NOOP("kemrul::SharedPins", "PWM vřetene")},
     {"CboxPinLaser", "Laser"},
-    {"CboxPinCool", "Chlazení"},
-    {"CboxPinAirBlow", "Ofuk"},
-    {"CboxPinZBreake", "Brzda Z"},
-    {"CboxPinCoverLock", "Kryt stroje"},
-    {"CboxPinToolClamp", "Upnutí nástroje"},
-    {"CboxPinToolCover", "Kryt nástrojů"},
-    {"CboxPinEnable", "Povolení driverů"},
-    {"CboxPinChargePump", "Nabíjecí pumpa"},
+    {"CboxPinCool", QT_TRANSLATE_NOOP("kemrul::SharedPins", "Chlazení")},
+    {"CboxPinAirBlow", QT_TRANSLATE_NOOP("kemrul::SharedPins", "Ofuk")},
+    {"CboxPinZBreake", QT_TRANSLATE_NOOP("kemrul::SharedPins", "Brzda Z")},
+    {"CboxPinCoverLock", QT_TRANSLATE_NOOP("kemrul::SharedPins", "Kryt stroje")},
+    {"CboxPinToolClamp", QT_TRANSLATE_NOOP("kemrul::SharedPins", "Upnutí nástroje")},
+    {"CboxPinToolCover", QT_TRANSLATE_NOOP("kemrul::SharedPins", "Kryt nástrojů")},
+    {"CboxPinEnable", QT_TRANSLATE_NOOP("kemrul::SharedPins", "Povolení driverů")},
+    {"CboxPinChargePump", QT_TRANSLATE_NOOP("kemrul::SharedPins", "Nabíjecí pumpa")},
 };
 
 } // namespace
@@ -49,7 +51,7 @@ std::vector<SharedPin> SharedOutputPins(const ControlSnapshot &controls)
         SharedPin &shared = byPin[pin];
         shared.pin = pin;
         shared.controls << QLatin1String(s.control);
-        shared.captions << QString::fromUtf8(s.caption);
+        shared.captions << QCoreApplication::translate("kemrul::SharedPins", s.caption);
     }
     std::vector<SharedPin> out;
     for (const auto &[pin, shared] : byPin) {

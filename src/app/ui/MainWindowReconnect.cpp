@@ -96,14 +96,14 @@ void MainWindow::checkForReturn()
     }
     m_returnWatch->stop();
     m_state.PortOpen = true;
-    statusBar()->showMessage(ReconnectedText);
+    statusBar()->showMessage(reconnectedShownText());
     WriteActivityLog(ReconnectedText);
     if (result == ReconnectResult::OtherUnit) {
         // The window holds the other unit's settings: nothing of this one goes in unasked.
         m_state.UnitIdentified = false;
-        const QString text = otherUnitText(m_lostIdentity, identityOfReplies(m_engine.ReplyList));
-        WriteActivityLog(text);
-        prompter().message(MessageKind::Warning, text);
+        const UnitIdentity now = identityOfReplies(m_engine.ReplyList);
+        WriteActivityLog(otherUnitText(m_lostIdentity, now));
+        prompter().message(MessageKind::Warning, otherUnitShownText(m_lostIdentity, now));
         return;
     }
     m_state.UnitIdentified = true;

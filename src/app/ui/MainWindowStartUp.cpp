@@ -171,7 +171,7 @@ void MainWindow::openLastPort()
     if (!AsyncOpen(m_state.PortName, static_cast<std::int32_t>(m_state.BaudRate), 'n', 1, 8)
         && !AsyncOpenFailureText().isEmpty()) {
         WriteActivityLog(AsyncOpenFailureText());
-        prompter().message(MessageKind::Error, AsyncOpenFailureText());
+        prompter().message(MessageKind::Error, AsyncOpenFailureShownText());
     }
 }
 
@@ -205,7 +205,7 @@ void MainWindow::showLinkInTitle()
     // After a search that found nothing or was stopped, PortName is only the last port tried.
     const bool open = m_state.PortOpen && (usbSelected() ? usbLink().isOpen() : asyncLink().isOpen());
     if (!open) {
-        setWindowTitle(PortSetupDialog::NoPortTitle);
+        setWindowTitle(PortSetupDialog::NoPortTitle());
         return;
     }
     setWindowTitle(QStringLiteral("Kemrul config v2.3-") + m_state.PortName + QStringLiteral(" - ")

@@ -29,10 +29,6 @@ namespace kemrul {
 
 namespace {
 
-const QString SerialOpenTitle = QStringLiteral("Kemrul config v3.7 - port ");
-const QString UsbOpenTitle = QStringLiteral("Kemrul config v3.7 - port USB, řadič FTDI, D2XX - ");
-const QString OpenFailedTitle = QStringLiteral("Kemrul  config v3.7 - Žádný port"); // sic: two blanks
-
 constexpr int ComPortCount = 8;
 constexpr int UnitAddressCount = 8;
 constexpr int DevicePathWidth = 180;
@@ -54,7 +50,10 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &caption
 
 } // namespace
 
-const QString PortSetupDialog::NoPortTitle = QStringLiteral("Kemrul config v3.7 - Žádný port");
+QString PortSetupDialog::NoPortTitle()
+{
+    return tr("Kemrul config v3.7 - Žádný port");
+}
 
 PortSetupDialog::PortSetupDialog(RunState &state, QWidget *mainWindow, std::function<void()> showHelp, QWidget *parent)
     : QDialog(parent), m_state(state), m_mainWindow(mainWindow), m_showHelp(std::move(showHelp))
@@ -295,32 +294,32 @@ void PortSetupDialog::BtnOpenClick()
             const bool refused = failure.isEmpty() && accessRefused(path);
             if (!failure.isEmpty() || refused) {
                 m_state.PortOpen = false;
-                setMainTitle(OpenFailedTitle);
+                setMainTitle(tr("Kemrul  config v3.7 - Žádný port")); // sic: two blanks
                 if (refused) {
                     prompter().message(MessageKind::Error, accessRefusedText(m_state.PortName, path));
                 } else if (m_tellOpenFailure) {
                     WriteActivityLog(failure);
-                    prompter().message(MessageKind::Error, failure);
+                    prompter().message(MessageKind::Error, AsyncOpenFailureShownText());
                 }
                 return;
             }
         }
         m_state.PortOpen = true;
-        setMainTitle(SerialOpenTitle + m_state.PortName + QStringLiteral(" - ") + QString::number(m_state.BaudRate));
+        setMainTitle(tr("Kemrul config v3.7 - port %1 - %2").arg(m_state.PortName, QString::number(m_state.BaudRate)));
         return;
     }
 
     // The USB layer has shown what failed; the groups stay disabled until BtnClose.
     if (!Open_USB(m_state.SelectedUsbDevice, m_state.BaudRate, m_state.SelectedUsbIndex)) {
         m_state.PortOpen = false;
-        setMainTitle(OpenFailedTitle);
+        setMainTitle(tr("Kemrul  config v3.7 - Žádný port")); // sic: two blanks
         return;
     }
     Reset_USB();
     Purge_USB();
     SetTimeouts_USB(m_state.ReplyTimeoutMs, m_state.ReplyTimeoutMs);
     m_state.PortOpen = true;
-    setMainTitle(UsbOpenTitle + QString::number(m_state.BaudRate));
+    setMainTitle(tr("Kemrul config v3.7 - port USB, řadič FTDI, D2XX - %1").arg(m_state.BaudRate));
 }
 
 void PortSetupDialog::BtnCloseClick()
@@ -335,7 +334,7 @@ void PortSetupDialog::BtnCloseClick()
             AsyncClose();
     }
     m_state.PortOpen = false;
-    setMainTitle(NoPortTitle);
+    setMainTitle(NoPortTitle());
 }
 
 void PortSetupDialog::BtnHelpClick()

@@ -53,7 +53,7 @@ public:
     void setTellOpenFailure(bool tell) { m_tellOpenFailure = tell; }
 
     // The main window's title while no link is open.
-    static const QString NoPortTitle;
+    static QString NoPortTitle();
 
     QGroupBox *GrBoxBaud = nullptr;
     QGroupBox *GrBoxPort = nullptr;
