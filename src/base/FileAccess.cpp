@@ -25,13 +25,33 @@ QString systemReason(int error)
 }
 #endif
 
+const char *const TooBig = QT_TRANSLATE_NOOP("kemrul::FileAccess", "soubor je větší než %1 MiB");
+const char *const NotRegular = QT_TRANSLATE_NOOP("kemrul::FileAccess", "není to obyčejný soubor");
+
 QString tooBig(qint64 maxBytes)
 {
-    return QCoreApplication::translate("kemrul::FileAccess", "soubor je větší než %1 MiB")
-               .arg(maxBytes / (1024 * 1024));
+    return QCoreApplication::translate("kemrul::FileAccess", TooBig).arg(maxBytes / (1024 * 1024));
 }
 
 } // namespace
+
+QString loggedReason(const QString &reason)
+{
+    if (reason == QCoreApplication::translate("kemrul::FileAccess", NotRegular))
+        return QString::fromUtf8(NotRegular);
+    const QString shown = QCoreApplication::translate("kemrul::FileAccess", TooBig);
+    const qsizetype at = shown.indexOf(QLatin1String("%1"));
+    const QString before = shown.left(at);
+    const QString after = shown.mid(at + 2);
+    if (at >= 0 && reason.size() > before.size() + after.size() && reason.startsWith(before) && reason.endsWith(after)) {
+        const QString size = reason.mid(before.size(), reason.size() - before.size() - after.size());
+        bool number = false;
+        size.toLongLong(&number);
+        if (number)
+            return QString::fromUtf8(TooBig).arg(size);
+    }
+    return reason;
+}
 
 QString nativePath(const QString &path)
 {
@@ -91,7 +111,7 @@ bool openRegularFile(QFile &file, QString &reason, qint64 maxBytes)
     struct stat info{};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        reason = QCoreApplication::translate("kemrul::FileAccess", "není to obyčejný soubor");
+        reason = QCoreApplication::translate("kemrul::FileAccess", NotRegular);
         return false;
     }
     if (info.st_size > maxBytes) {
@@ -110,7 +130,7 @@ bool openRegularFile(QFile &file, QString &reason, qint64 maxBytes)
 #else
     const QFileInfo info(file.fileName());
     if (info.exists() && !info.isFile()) {
-        reason = QCoreApplication::translate("kemrul::FileAccess", "není to obyčejný soubor");
+        reason = QCoreApplication::translate("kemrul::FileAccess", NotRegular);
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {

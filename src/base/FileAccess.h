@@ -23,8 +23,12 @@ constexpr qint64 MaxReadFileBytes = 16 * 1024 * 1024;
 // Opens `file` (its name set) for reading when it is a regular file no bigger than `maxBytes`.
 // The check is made on the opened descriptor, opened non-blocking, so a FIFO or a device
 // (also behind a link) is refused at once instead of hanging the open or a read. False with
-// `reason` (Czech, for the operator) otherwise.
+// `reason` (for the operator, in the window's language) otherwise.
 bool openRegularFile(QFile &file, QString &reason, qint64 maxBytes = MaxReadFileBytes);
+
+// A reason of openRegularFile as the activity log keeps it: this layer's own words in the Czech
+// they are written in, the system's words as they came.
+QString loggedReason(const QString &reason);
 
 // Whether `path` leads (through links) to a regular file: scans and file lists skip the rest.
 bool isRegularFile(const QString &path);

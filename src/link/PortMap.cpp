@@ -105,7 +105,7 @@ PortDevice portDevice(const QString &portName)
                       && file.changed == info.metadataChangeTime();
     if (!same && !readPortsFile(path, info, file, reason)) {
         file = PortsFile{};
-        return {{}, QString::fromUtf8(PortsFileUnreadable).arg(nativePath(path), reason, portName),
+        return {{}, QString::fromUtf8(PortsFileUnreadable).arg(nativePath(path), loggedReason(reason), portName),
                 QCoreApplication::translate("kemrul::PortMap", PortsFileUnreadable)
                     .arg(nativePath(path), reason, portName)};
     }

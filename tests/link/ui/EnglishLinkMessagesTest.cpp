@@ -14,6 +14,7 @@
 #include "unit/ConnectionLoss.h"
 #include "unit/Reconnect.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -37,8 +38,11 @@ struct Told
 // The names of the run's own device and folders, which differ from run to run.
 QStringList withoutPlaces(QStringList lines, const QString &device, const QString &home)
 {
-    for (QString &line : lines)
-        line.replace(device, QStringLiteral("<device>")).replace(home, QStringLiteral("<home>"));
+    for (QString &line : lines) {
+        if (!device.isEmpty())
+            line.replace(device, QStringLiteral("<device>"));
+        line.replace(home, QStringLiteral("<home>"));
+    }
     return lines;
 }
 
@@ -57,6 +61,23 @@ Told openAPortAnotherProgramHolds()
     AsyncClose();
     return {withoutPlaces(env.prompter.texts(), unit.devicePath(), env.home()),
             withoutPlaces(env.logLines(), unit.devicePath(), env.home()), mainWindow.windowTitle()};
+}
+
+// The port setup opens COM2 while the ports file is a folder: the port's device is not known.
+Told openAPortBehindAnUnreadablePortsFile()
+{
+    test::UiEnvironment env;
+    test::ScopedEnv com2{"KEMRUL_COM2", ""};
+    EXPECT_TRUE(QDir().mkpath(env.definitionsFolder() + QStringLiteral("/ports")));
+    RunState state;
+    QWidget mainWindow;
+    PortSetupDialog dialog(state, &mainWindow, [] {});
+    dialog.selectPort(2);
+    dialog.BtnOpen->click();
+    EXPECT_FALSE(state.PortOpen);
+    const QString home = QDir::toNativeSeparators(env.home());
+    return {withoutPlaces(env.prompter.texts(), {}, home), withoutPlaces(env.logLines(), {}, home),
+            mainWindow.windowTitle()};
 }
 
 // The unit on COM1 is pulled out and another one is plugged in its place.
@@ -110,6 +131,22 @@ TEST_F(EnglishLinkMessages, APortAnotherProgramHoldsIsToldInEnglishAndLoggedAsIn
     const Told english = openAPortAnotherProgramHolds();
     EXPECT_EQ(english.prompts,
               QStringList{"Another program is using the port COM1 (<device>). Close it and open the port again."});
+    EXPECT_EQ(english.log, czech.log) << english.log.join('|').toStdString();
+    EXPECT_EQ(english.shown, "Kemrul  config v3.7 - No port");
+}
+
+TEST_F(EnglishLinkMessages, AnUnreadablePortsFileIsToldInEnglishAndLoggedAsInCzech)
+{
+    const Told czech = openAPortBehindAnUnreadablePortsFile();
+    const QString czechText = QString::fromUtf8(
+        "Soubor portů <home>/def/ports nelze přečíst (není to obyčejný soubor): port COM2 nebyl otevřen.");
+    EXPECT_EQ(czech.prompts, QStringList{czechText});
+    EXPECT_TRUE(czech.log.contains(czechText)) << czech.log.join('|').toStdString();
+
+    ASSERT_TRUE(installTranslation(UiLanguage::English));
+    const Told english = openAPortBehindAnUnreadablePortsFile();
+    EXPECT_EQ(english.prompts, QStringList{"The port file <home>/def/ports cannot be read (it is not a regular file): "
+                                           "the port COM2 was not opened."});
     EXPECT_EQ(english.log, czech.log) << english.log.join('|').toStdString();
     EXPECT_EQ(english.shown, "Kemrul  config v3.7 - No port");
 }
