@@ -1872,6 +1872,10 @@ Save to the unit anyway?</translation>
         <source>Žádná jednotka nebyla nalezena</source>
         <translation>No unit was found</translation>
     </message>
+    <message>
+        <source>%1, Baud: %2, Adresa:%3 - %4</source>
+        <translation>%1, Baud: %2, Address:%3 - %4</translation>
+    </message>
 </context>
 <context>
     <name>kemrul::UnitSearchDialog</name>

@@ -208,8 +208,8 @@ QStringList searchPortNames()
 
 QString searchResultLine(const SearchAttempt &attempt, const QString &reply)
 {
-    return attempt.port + QStringLiteral(", Baud: ") + QString::number(attempt.shownSpeed) + QStringLiteral(", Adresa:")
-           + QString::number(attempt.address) + QStringLiteral(" - ") + reply.mid(2);
+    return QCoreApplication::translate("kemrul::UnitSearch", "%1, Baud: %2, Adresa:%3 - %4")
+        .arg(attempt.port, QString::number(attempt.shownSpeed), QString::number(attempt.address), reply.mid(2));
 }
 
 SearchOutcome SearchSerialPorts(RunState &state, UnitSearchHost &host)
