@@ -113,7 +113,7 @@ QString devicesText()
 
     lines << QStringLiteral("FTDI bridges held by the kernel's serial driver:");
     for (const KernelSerialDevice &d : listKernelSerialDevices())
-        lines << QStringLiteral("  %1 \"%2\" bus %3 device %4").arg(d.node, d.description).arg(d.bus).arg(d.address);
+        lines << QStringLiteral("  %1 \"%2\" bus %3 device %4").arg(d.node, d.description, QString::number(d.bus), QString::number(d.address));
 
     const bool standIn = qEnvironmentVariableIsSet("KEMRUL_USB_DEVICES");
     lines << (standIn ? QStringLiteral("USB bridges (KEMRUL_USB_DEVICES stands in):")

@@ -52,11 +52,8 @@ bool reportMissingReply(const TransactionEngine &engine, const QString &port, qu
     if (engine.ReplyList.size() < engine.CommandList.size()) {
         const int missing = static_cast<int>(engine.ReplyList.size());
         printTo(stderr, QStringLiteral("kemrulctl: no reply to \"%1\" (command %2 of %3) within %4 ms on %5\n")
-                            .arg(engine.CommandList[missing])
-                            .arg(missing + 1)
-                            .arg(engine.CommandList.size())
-                            .arg(timeoutMs)
-                            .arg(port));
+                            .arg(engine.CommandList[missing], QString::number(missing + 1),
+                                 QString::number(engine.CommandList.size()), QString::number(timeoutMs), port));
         return false;
     }
     return true;
@@ -102,9 +99,8 @@ bool identifyUnit(TransactionEngine &engine, RunState &state, const Options &opt
             return false;
     } else if (engine.ReplyList.size() < engine.CommandList.size()) {
         printTo(stderr, QStringLiteral("kemrulctl: the unit did not answer \"%1\" within %2 ms on %3\n")
-                            .arg(engine.CommandList.value(static_cast<int>(engine.ReplyList.size())))
-                            .arg(options.timeoutMs)
-                            .arg(options.port));
+                            .arg(engine.CommandList.value(static_cast<int>(engine.ReplyList.size())),
+                                 QString::number(options.timeoutMs), options.port));
         return false;
     }
     // Only the flags matter here; the window steps have no window to go to.

@@ -38,7 +38,7 @@ public:
         if (got)
             printTo(stdout, QStringLiteral("%1 = %2\n").arg(m_command, visible(QString::fromLatin1(reply))));
         else
-            printTo(stderr, QStringLiteral("kemrulctl: no reply to \"%1\" within %2 ms\n").arg(m_command).arg(timeoutMs));
+            printTo(stderr, QStringLiteral("kemrulctl: no reply to \"%1\" within %2 ms\n").arg(m_command, QString::number(timeoutMs)));
         return got;
     }
 

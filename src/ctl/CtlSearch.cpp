@@ -74,7 +74,7 @@ public:
     void showAttempt(const SearchAttempt &a) override
     {
         const QString link = a.usb ? QStringLiteral("USB ") + visible(a.usbDescription) : a.port;
-        printTo(stderr, QStringLiteral("%1 %2 !%3\n").arg(link).arg(a.shownSpeed).arg(a.address));
+        printTo(stderr, QStringLiteral("%1 %2 !%3\n").arg(link, QString::number(a.shownSpeed), QString::number(a.address)));
         m_lastAttempt = a;
     }
     void setAddress(int address) override { m_prefix = QStringLiteral("!%1").arg(address); }

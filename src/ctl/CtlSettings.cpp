@@ -168,8 +168,7 @@ int runBackup(const Invocation &call)
                                                    s.identification.value(1), driverLines);
     WriteSettingsFile(path, file);
     printTo(stdout, QStringLiteral("backup: %1 (%2, ID %3, %4 settings)\n")
-                        .arg(path, unitName(s), file.id)
-                        .arg(file.settings.size()));
+                        .arg(path, unitName(s), file.id, QString::number(file.settings.size())));
     return Answered;
 }
 
@@ -226,8 +225,7 @@ int runRestore(const Invocation &call)
         return NoReply;
     }
     printTo(stdout, QStringLiteral("restored: %1 into %2, ID %3 (%4 commands confirmed)\n")
-                        .arg(path, unitName(s), s.identification.value(0).mid(2))
-                        .arg(total));
+                        .arg(path, unitName(s), s.identification.value(0).mid(2), QString::number(total)));
     if (!call.parser.isSet(QStringLiteral("verify")))
         return Answered;
 

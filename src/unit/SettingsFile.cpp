@@ -262,7 +262,7 @@ public:
     [[noreturn]] void atLine(int line, const QString &what) const
     {
         throw Error(QCoreApplication::translate("kemrul::SettingsFile", "%1, řádek %2: %3. Ze souboru nebylo nic použito.")
-                        .arg(m_fileName).arg(line).arg(what));
+                        .arg(m_fileName, QString::number(line), what));
     }
     [[noreturn]] void whole(const QString &what) const
     {
@@ -433,7 +433,7 @@ SettingsFile ParseSettingsText(const QByteArray &text, const QString &fileName, 
         const QString value = line.mid(eq + 1);
         if (seen.contains(key))
             reject.atLine(number, QCoreApplication::translate("kemrul::SettingsFile", "klíč \"%1\" se opakuje (poprvé na řádku %2)")
-                                      .arg(key).arg(seen.value(key)));
+                                      .arg(key, QString::number(seen.value(key))));
         seen.insert(key, number);
 
         bool isHead = false;

@@ -83,7 +83,7 @@ TEST(KemrulctlSettings, BackupOfOneUnitRestoredIntoAFreshOneGivesTheSameStoreFor
         QTemporaryDir dir;
         const QString storeA = dir.filePath("a.store");
         const QString storeB = dir.filePath("b.store");
-        const QString file = dir.filePath("a.kset");
+        const QString file = dir.filePath("a%4.kset"); // a per cent sign in a name is no placeholder
         writeDistinctiveStore(model, storeA);
         {
             UnitProcess a({"--store", storeA, "--id", "11112222"}, identityOf(model));

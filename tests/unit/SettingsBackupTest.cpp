@@ -202,6 +202,22 @@ TEST(SettingsFile, RejectsWhatAControlCannotTakeNamingTheLine)
     }
 }
 
+// A file's name and its keys are the operator's text: a per cent sign in them is no placeholder.
+TEST(SettingsFile, PerCentSignsInTheNameAndKeysStayAsTheyAre)
+{
+    UnitImage unit = distinctiveUnit(fakeModel("ZO64MPG"));
+    const QByteArray good = backupText(unit);
+    const int first = int(good.split('\n').size());
+    try {
+        ParseSettingsText(good + "X%1=1\r\nX%1=2\r\n", QStringLiteral("a%2b%3.kset"));
+        ADD_FAILURE() << "accepted";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("a%2b%3.kset, řádek ") + QString::number(first + 1)
+                                + QStringLiteral(": klíč \"X%1\" se opakuje (poprvé na řádku ") + QString::number(first)
+                                + QStringLiteral("). Ze souboru nebylo nic použito."));
+    }
+}
+
 TEST(SettingsFile, BelongsOnlyToTheSameModelWithTheSameMpg)
 {
     struct Case

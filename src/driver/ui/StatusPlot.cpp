@@ -187,8 +187,7 @@ void StatusPlot::recordToggled(bool on)
     if (!on) {
         if (m_recorder.recording()) {
             WriteActivityLog(QStringLiteral("[DRIVER] Záznam stavu ukončen: %1 (%2 záznamů)")
-                                 .arg(QDir::toNativeSeparators(m_recorder.path()))
-                                 .arg(m_recorder.lines()));
+                                 .arg(QDir::toNativeSeparators(m_recorder.path()), QString::number(m_recorder.lines())));
             m_recordInfo->setText(QCoreApplication::translate("kemrul::StatusPlot", "uloženo %1 záznamů").arg(m_recorder.lines()));
         }
         m_recorder.stop();
