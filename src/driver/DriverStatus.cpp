@@ -121,7 +121,7 @@ bool StallGuardArmed(const DriverAxisConfig &config, std::int64_t tstep)
 bool ClearDriverStatusFlags(DriverHost &host, int axis)
 {
     const auto reply = DriverExchangeLine(host, DriverCommand(axis, QStringLiteral("IW"), StatusGstatCode, StatusGstatClearValue));
-    return reply && reply->startsWith(QStringLiteral("0,"));
+    return reply && ConfirmsWrite(*reply);
 }
 
 DriverStatusPoll PollDriverStatusOnce(DriverHost &host, int axis, const DriverAxisConfig &config)

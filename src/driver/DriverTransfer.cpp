@@ -70,7 +70,7 @@ bool store(DriverHost &host, Link &link, const QString &command)
     link.write(command.toLatin1());
     ++ledger().sent;
     const std::optional<QString> reply = readLine(link, host.storeTimeoutMs);
-    if (reply && reply->startsWith(QLatin1String("0,")))
+    if (reply && ConfirmsWrite(*reply))
         return true;
     QString shown = command;
     if (shown.endsWith(QLatin1Char('\r')))

@@ -9,6 +9,9 @@ namespace kemrul {
 
 class Link;
 
+// A write counts only when the unit's reply begins with "0,": another reply is a refusal.
+inline bool ConfirmsWrite(const QString &reply) { return reply.startsWith(QLatin1String("0,")); }
+
 // The driver stores a write begins with: how many commands went out and those the unit did not
 // confirm (refused, or left unanswered).
 struct DriverStoreOutcome

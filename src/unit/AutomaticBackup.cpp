@@ -36,7 +36,7 @@ QStringList UnconfirmedCommands(const TransactionEngine &engine)
 {
     QStringList out = engine.driverStores.unconfirmed;
     for (int i = 0; i < engine.CommandList.size(); ++i) {
-        if (i >= engine.ReplyList.size() || !engine.ReplyList[i].startsWith(QLatin1String("0,")))
+        if (i >= engine.ReplyList.size() || !ConfirmsWrite(engine.ReplyList[i]))
             out << engine.CommandList[i];
     }
     return out;
