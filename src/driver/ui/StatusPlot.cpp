@@ -49,7 +49,7 @@ public:
         chart->setBackgroundRoundness(0);
         time = new QValueAxis;
         time->setRange(-60, 0);
-        time->setTickCount(7);
+        time->setTickCount(4); // every 20 s: the labels stay apart on a narrow plot
         time->setLabelFormat(QStringLiteral("%d s"));
         chart->addAxis(time, Qt::AlignBottom);
         // Three scales far apart: SG_RESULT 0..1023 on the left, CS_ACTUAL 0..31 and TSTEP
@@ -82,7 +82,8 @@ public:
         }
         setChart(chart);
         setRenderHint(QPainter::Antialiasing, false);
-        setMinimumSize(380, 190);
+        // Narrow enough that the dialog fits a 1280-pixel screen with its frame.
+        setMinimumSize(300, 190);
     }
 
     QValueAxis *time = nullptr;

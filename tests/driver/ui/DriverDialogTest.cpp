@@ -91,6 +91,20 @@ TEST_F(DriverDialogTest, PageListReplacesTheTabsAndEveryRegisterPageCarriesItsCo
     EXPECT_EQ(dialog->control<QPushButton>("BitBtnSaveQDX")->text(), "Uložit do QDX     ");
 }
 
+// Beside a machine the screen is often 1280 x 800 or 1280 x 1024: the dialog with its frame fits,
+// whichever page is shown.
+TEST_F(DriverDialogTest, FitsAScreen1280PixelsWideWithItsFrame)
+{
+    showFor(0);
+    for (int i = 0; i < dialog->LboxTabs->count(); ++i) {
+        dialog->LboxTabsClick(i);
+        // The size it opens at, not merely one it could be squeezed to.
+        const QSize opened = dialog->sizeHint().expandedTo(dialog->minimumSize());
+        EXPECT_LE(opened.width(), 1240) << dialog->LboxTabs->item(i)->text().toStdString();
+        EXPECT_LE(opened.height(), 740) << dialog->LboxTabs->item(i)->text().toStdString();
+    }
+}
+
 TEST_F(DriverDialogTest, EveryChangeGoesIntoTheRecordAndTheRegisterTextsAtOnce)
 {
     struct Case
