@@ -95,7 +95,7 @@ bool QtPrompter::ask(const QString &text)
 
 bool QtPrompter::confirm(MessageKind kind, const QString &text)
 {
-    QMessageBox box(iconFor(kind), title(), text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    QMessageBox box(iconFor(kind), title(), text, QMessageBox::Yes | QMessageBox::No, dialogParent());
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     keepTitleWhole(box);
@@ -116,7 +116,7 @@ UnsavedChoice QtPrompter::askUnsaved(const QString &text)
         {QMessageBox::Cancel, QT_TRANSLATE_NOOP("kemrul::QtPrompter", "Z&rušit"), UnsavedChoice::Cancel},
     };
     QMessageBox box(QMessageBox::Warning, title(), text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                    m_parent);
+                    dialogParent());
     for (const Choice &c : kChoices)
         box.button(c.button)->setText(QCoreApplication::translate("kemrul::QtPrompter", c.caption));
     box.setDefaultButton(QMessageBox::Cancel);

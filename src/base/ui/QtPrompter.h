@@ -16,9 +16,6 @@ class QtPrompter : public Prompter
 {
 public:
     void setParentWindow(QWidget *w) { m_parent = w; }
-    // The window a box or file dialog opened now belongs to: the modal dialog in front, else
-    // the main window.
-    QWidget *dialogParent() const;
 
     void message(MessageKind kind, const QString &text) override;
     bool ask(const QString &text) override;
@@ -28,6 +25,9 @@ public:
     QString saveFileName(const QString &title, const QString &filter, const QString &folder) override;
 
 private:
+    // The window a box or file dialog opened now belongs to: the modal dialog in front, else
+    // the main window.
+    QWidget *dialogParent() const;
     QPointer<QWidget> m_parent;
 };
 
