@@ -84,6 +84,28 @@ void message(const QString &text)
     prompter().message(MessageKind::Plain, text);
 }
 
+// Operator texts said in more than one place.
+const char *const kNoPort = QT_TRANSLATE_NOOP("kemrul::SettingsFlows", "Není otevřen žádný port");
+const char *const kNotSaved = QT_TRANSLATE_NOOP("kemrul::SettingsFlows", "Neuloženo");
+
+void say(const char *text)
+{
+    message(QCoreApplication::translate("kemrul::SettingsFlows", text));
+}
+
+// What the window shows now is what the unit holds: the marks compare against it, and with
+// `asLastRead` the next automatic backup keeps it.
+void holdControls(UnitWindow &window, const QStringList &identification, bool asLastRead)
+{
+    const SettingsSection *section = window.settingsSection();
+    const SettingsFile held = SettingsFromControls(window.snapshot(), window.state(), identification.value(0),
+                                                   identification.value(1),
+                                                   section ? section->held(window.state()) : std::vector<SettingLine>{});
+    if (std::optional<SettingsFile> *kept = window.lastReadSettings(); kept && asLastRead)
+        *kept = held;
+    window.settingsHeld(held);
+}
+
 } // namespace
 
 BrakeDelayOutcome BrakeDelayRule(const QString &text, int &brakeDelayValue, int &lastAccepted)
@@ -133,7 +155,7 @@ void ReadSettings(UnitWindow &window)
     RunState &state = window.state();
     if (!state.PortOpen) {
         WriteActivityLog(QStringLiteral("[QDX READ]:not port open"));
-        message(QCoreApplication::translate("kemrul::SettingsFlows", "Není otevřen žádný port"));
+        say(kNoPort);
         return;
     }
     window.IdentifyUnit();
@@ -153,15 +175,6 @@ void ReadSettings(UnitWindow &window)
     const bool complete = engine.ReplyList.size() == engine.CommandList.size();
     // Only a complete read is a picture of the unit worth going back to; but whatever a read
     // brought is the unit's, not the operator's work.
-    auto keepRead = [&](bool whole) {
-        const SettingsSection *section = window.settingsSection();
-        const SettingsFile read = SettingsFromControls(window.snapshot(), state, identification.value(0),
-                                                       identification.value(1),
-                                                       section ? section->held(state) : std::vector<SettingLine>{});
-        if (std::optional<SettingsFile> *kept = window.lastReadSettings(); kept && whole)
-            *kept = read;
-        window.settingsHeld(read);
-    };
 
     ReadDecode decoded;
     try {
@@ -169,12 +182,12 @@ void ReadSettings(UnitWindow &window)
     } catch (const Error &) {
         // What was decoded before the fault stays on the window.
         window.apply(decoded.steps);
-        keepRead(false);
+        holdControls(window, identification, false);
         throw;
     }
     window.apply(decoded.steps);
     if (decoded.endedEarly) {
-        keepRead(complete);
+        holdControls(window, identification, complete);
         return;
     }
 
@@ -186,7 +199,7 @@ void ReadSettings(UnitWindow &window)
             state.CurrentOperation = QStringLiteral("stav");
         } else {
             state.CurrentOperation.clear();
-            keepRead(complete);
+            holdControls(window, identification, complete);
             return;
         }
     }
@@ -198,7 +211,7 @@ void ReadSettings(UnitWindow &window)
             window.ReloadDriverAxis(axis);
         window.UpdateDriverLabels();
     }
-    keepRead(complete);
+    holdControls(window, identification, complete);
 
     if (state.CurrentOperation != QLatin1String("stav"))
         state.CurrentOperation.clear();
@@ -226,14 +239,14 @@ SaveOutcome SaveSettings(UnitWindow &window, bool showOutcome)
     window.apply(NormaliseSettings(window.snapshot()));
     if (!state.PortOpen) {
         WriteActivityLog(QStringLiteral("[QDX SAVE]:no com open"));
-        message(QCoreApplication::translate("kemrul::SettingsFlows", "Není otevřen žádný port"));
+        say(kNoPort);
         return outcome;
     }
     window.IdentifyUnit();
     if (!state.UnitIdentified) {
         WriteActivityLog(QStringLiteral("[QDX SAVE]:com not OK"));
         message(QCoreApplication::translate("kemrul::SettingsFlows", "Jednotka nekomunikuje"));
-        message(QCoreApplication::translate("kemrul::SettingsFlows", "Neuloženo"));
+        say(kNotSaved);
         return outcome;
     }
     // The input table's bytes are written only with an MPG; a cell that is not one bit would
@@ -243,7 +256,7 @@ SaveOutcome SaveSettings(UnitWindow &window, bool showOutcome)
         if (!fault.isEmpty()) {
             WriteActivityLog(QStringLiteral("[QDX SAVE]:bad input table cell"));
             message(fault);
-            message(QCoreApplication::translate("kemrul::SettingsFlows", "Neuloženo"));
+            say(kNotSaved);
             return outcome;
         }
     }
@@ -261,7 +274,7 @@ SaveOutcome SaveSettings(UnitWindow &window, bool showOutcome)
     }
     WriteActivityLog(QStringLiteral("[QDX SAVE]"));
     if (!KeepBackupBeforeSave(window)) {
-        message(QCoreApplication::translate("kemrul::SettingsFlows", "Neuloženo"));
+        say(kNotSaved);
         return outcome;
     }
     const bool inputsPage = window.activePageIndex() == kInputsPage;
@@ -278,24 +291,15 @@ SaveOutcome SaveSettings(UnitWindow &window, bool showOutcome)
     // the unit did not take is no save, whatever the first reply said.
     outcome.unconfirmed = UnconfirmedCommands(engine);
 
-    // A transfer cut short by a missing reply is not a save, whatever its first reply said.
-    const bool complete = !engine.CommandList.isEmpty() && engine.ReplyList.size() == engine.CommandList.size();
-    if (complete && outcome.unconfirmed.isEmpty()) {
-        // The unit holds what the window shows: that is what the next backup must keep.
-        const SettingsSection *section = window.settingsSection();
-        const SettingsFile saved = SettingsFromControls(window.snapshot(), state, identification.value(0),
-                                                        identification.value(1),
-                                                        section ? section->held(state) : std::vector<SettingLine>{});
-        if (std::optional<SettingsFile> *kept = window.lastReadSettings())
-            *kept = saved;
-        window.settingsHeld(saved);
-    }
+    // A missing reply is among the unconfirmed commands too.
+    if (!engine.CommandList.isEmpty() && outcome.unconfirmed.isEmpty())
+        holdControls(window, identification, true);
     if (showOutcome) {
         if (!outcome.unconfirmed.isEmpty()) {
             WriteActivityLog(QStringLiteral("[QDX SAVE]:not confirmed ") + outcome.unconfirmed.join(QLatin1Char(' ')));
             message(NotSavedText(outcome.unconfirmed));
         } else if (engine.CommandList.isEmpty()) {
-            message(QCoreApplication::translate("kemrul::SettingsFlows", "Neuloženo"));
+            say(kNotSaved);
         } else {
             message(QCoreApplication::translate("kemrul::SettingsFlows", "Uložení proběhlo v pořádku"));
         }
@@ -312,7 +316,7 @@ void RestartUnit(UnitWindow &window)
 {
     RunState &state = window.state();
     if (!state.PortOpen) {
-        message(QCoreApplication::translate("kemrul::SettingsFlows", "Není otevřen žádný port"));
+        say(kNoPort);
         WriteActivityLog(QStringLiteral("[QDX RESET]: no open port"));
         return;
     }
