@@ -31,7 +31,7 @@ public:
         if (!m_controls)
             return {};
         RunState state = m_state;
-        return m_rows ? BuildWriteList(*m_controls, state, *m_rows) : BuildWriteList(*m_controls, state);
+        return BuildWriteList(*m_controls, state, m_rows);
     }
     void setWriteControls(const ControlSnapshot *controls) { m_controls = controls; }
     // Only the commands of these rows (restore --only); null for every row.

@@ -508,19 +508,11 @@ QString InputGridFault(const ControlSnapshot &controls)
     return {};
 }
 
-QStringList BuildWriteList(const ControlSnapshot &controls, RunState &state)
-{
-    QStringList list;
-    for (const StoredParameter *row : ReadRows(state))
-        writeValue(*row, controls, state, list);
-    return list;
-}
-
-QStringList BuildWriteList(const ControlSnapshot &controls, RunState &state, const std::vector<const StoredParameter *> &only)
+QStringList BuildWriteList(const ControlSnapshot &controls, RunState &state, const std::vector<const StoredParameter *> *only)
 {
     QStringList list;
     for (const StoredParameter *row : ReadRows(state)) {
-        if (std::find(only.begin(), only.end(), row) != only.end())
+        if (!only || std::find(only->begin(), only->end(), row) != only->end())
             writeValue(*row, controls, state, list);
     }
     return list;

@@ -101,9 +101,9 @@ QStringList BuildReadList(const RunState &state);
 
 // Commands the "write" transaction sends, from the controls as they are. Fills PolarityBits on
 // a format-B unit. Throws Error when an input-table cell makes a byte above 255 (nothing sent).
-QStringList BuildWriteList(const ControlSnapshot &controls, RunState &state);
-// The commands of these rows alone, in write-list order.
-QStringList BuildWriteList(const ControlSnapshot &controls, RunState &state, const std::vector<const StoredParameter *> &only);
+// With `only`, the commands of those rows alone, in write-list order.
+QStringList BuildWriteList(const ControlSnapshot &controls, RunState &state,
+                           const std::vector<const StoredParameter *> *only = nullptr);
 
 // The first input-table cell the write list would take that is not a single "0" or "1", named
 // for the operator by its input number and column heading; empty when every cell is a bit.
