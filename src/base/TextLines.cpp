@@ -32,8 +32,7 @@ constexpr char16_t kWindows1250High[128] = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
 
-} // namespace
-
+// The text of one line's bytes.
 QString DecodeLine(const QByteArray &bytes, LineEncoding encoding)
 {
     if (encoding == LineEncoding::Utf8)
@@ -50,6 +49,8 @@ QString DecodeLine(const QByteArray &bytes, LineEncoding encoding)
     }
     return text;
 }
+
+} // namespace
 
 bool forEachTextLine(const QString &path, const std::function<bool(const QString &, int)> &take, int maxChars,
                      LineEncoding encoding, QString *reason)

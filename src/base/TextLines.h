@@ -11,9 +11,6 @@ namespace kemrul {
 // read as Windows-1250, the code page of files written by older Windows programs in Czech.
 enum class LineEncoding { Utf8, Utf8OrWindows1250 };
 
-// The text of one line's bytes.
-QString DecodeLine(const QByteArray &bytes, LineEncoding encoding);
-
 // Reads a text file (UTF-8) line by line. A line ends at LF, CR LF or a lone CR, whichever the
 // file was written with; each line is cut to its first `maxChars` characters on a character
 // boundary. The rest of an over-long line is skipped, never held in memory whole.

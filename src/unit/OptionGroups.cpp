@@ -41,16 +41,6 @@ constexpr OptionGroup kOptionGroups[] = {
 
 } // namespace
 
-const OptionGroup *optionGroups()
-{
-    return kOptionGroups;
-}
-
-int optionGroupCount()
-{
-    return static_cast<int>(std::size(kOptionGroups));
-}
-
 QStringList optionGroupNames()
 {
     QStringList names;

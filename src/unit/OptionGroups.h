@@ -15,8 +15,6 @@ struct OptionGroup
     const char *control;
     const char *lines[10]; // per item, index 0 first; nullptr: the item logs nothing
 };
-const OptionGroup *optionGroups();
-int optionGroupCount();
 QStringList optionGroupNames();
 
 // The log line of this item of this option group; empty when there is none.
