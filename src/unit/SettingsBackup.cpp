@@ -1,7 +1,6 @@
 #include "unit/SettingsBackup.h"
 
 #include "base/ActivityLog.h"
-#include "base/AppPaths.h"
 #include "base/Error.h"
 #include "base/Prompter.h"
 #include "protocol/Transaction.h"
@@ -14,9 +13,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
-
-#include <algorithm>
 
 namespace kemrul {
 
@@ -83,11 +79,6 @@ bool identified(UnitWindow &window, const QString &tag)
     return true;
 }
 
-QString withSuffix(const QString &path)
-{
-    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".kset") : path;
-}
-
 QString &lastSettingsFolder()
 {
     static QString folder;
@@ -108,6 +99,11 @@ QString SettingsFilesFolder()
 void RememberSettingsFolder(const QString &chosenFile)
 {
     lastSettingsFolder() = chosenFile.isEmpty() ? QString() : QFileInfo(chosenFile).absolutePath();
+}
+
+QString WithSettingsSuffix(const QString &path)
+{
+    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".kset") : path;
 }
 
 bool ReadSettingsIntoStore(TransactionEngine &engine, RunState &state, ControlStore &store)
@@ -143,7 +139,7 @@ void BackupUnitSettings(UnitWindow &window)
     if (chosen.isEmpty())
         return;
     RememberSettingsFolder(chosen);
-    const QString path = withSuffix(chosen);
+    const QString path = WithSettingsSuffix(chosen);
 
     RunState &state = window.state();
     RunState scratch = state;

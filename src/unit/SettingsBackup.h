@@ -4,7 +4,6 @@
 #include "unit/AutomaticBackup.h"
 #include "unit/SettingsFile.h"
 
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +24,8 @@ bool ReadSettingsIntoStore(TransactionEngine &engine, RunState &state, ControlSt
 QString SettingsFilesFolder();
 // An empty name forgets the folder.
 void RememberSettingsFolder(const QString &chosenFile);
+// A settings file named without an extension gets ".kset".
+QString WithSettingsSuffix(const QString &path);
 
 // "Zálohovat nastavení jednotky…": identify, read into a store (the controls stay as they are),
 // write the chosen file.

@@ -7,6 +7,7 @@
 #include "app/ui/UnitPictures.h"
 #include "base/ActivityLog.h"
 #include "base/Error.h"
+#include "base/FileAccess.h"
 #include "base/Prompter.h"
 #include "base/ui/RadioGroup.h"
 #include "unit/Identification.h"
@@ -14,10 +15,9 @@
 #include "unit/SettingsBackup.h"
 #include "unit/SettingsChanges.h"
 
-#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDir>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -45,16 +45,6 @@ void message(const QString &text)
     prompter().message(MessageKind::Plain, text);
 }
 
-QString native(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
-QString withSuffix(const QString &path)
-{
-    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".kset") : path;
-}
-
 } // namespace
 
 void MainWindow::openSettingsFile()
@@ -70,7 +60,7 @@ void MainWindow::openSettingsFile()
     try {
         file = ReadSettingsFile(path, &m_driverSettings);
     } catch (const Error &e) {
-        WriteActivityLog(tag + QStringLiteral(":file rejected ") + native(path));
+        WriteActivityLog(tag + QStringLiteral(":file rejected ") + nativePath(path));
         message(e.text());
         return;
     }
@@ -84,7 +74,7 @@ void MainWindow::openSettingsFile()
             message(e.text());
             return;
         }
-        WriteActivityLog(tag + QStringLiteral(":") + native(path));
+        WriteActivityLog(tag + QStringLiteral(":") + nativePath(path));
         apply(StepsOfSettings(file, m_state));
         m_driverSettings.apply(file, m_state);
         UpdateDriverLabels();
@@ -93,7 +83,7 @@ void MainWindow::openSettingsFile()
     }
 
     // No unit: the pages of the file's model, filled from the file.
-    WriteActivityLog(tag + QStringLiteral(":") + native(path) + QStringLiteral(" (no unit)"));
+    WriteActivityLog(tag + QStringLiteral(":") + nativePath(path) + QStringLiteral(" (no unit)"));
     const QStringList replies{QStringLiteral("0,") + file.id, QStringLiteral("0,") + file.identity};
     const UiSteps profile = identifyFromReplies(replies, m_state);
     m_state.UnitIdentified = false; // no unit answered
@@ -125,7 +115,7 @@ bool MainWindow::saveEditedFile()
         if (chosen.isEmpty())
             return false;
         RememberSettingsFolder(chosen);
-        path = withSuffix(chosen);
+        path = WithSettingsSuffix(chosen);
     }
     const RunState caps = CapabilitiesOfIdentity(m_held->identity);
     const SettingsFile file = SettingsFromControls(snapshot(), caps, QStringLiteral("0,") + m_held->id,
@@ -133,16 +123,16 @@ bool MainWindow::saveEditedFile()
     try {
         WriteSettingsFile(path, file);
     } catch (const Error &e) {
-        WriteActivityLog(QStringLiteral("[FILE SAVE]:not written ") + native(path));
+        WriteActivityLog(QStringLiteral("[FILE SAVE]:not written ") + nativePath(path));
         message(e.text());
         return false;
     }
-    WriteActivityLog(QStringLiteral("[FILE SAVE]:") + native(path));
+    WriteActivityLog(QStringLiteral("[FILE SAVE]:") + nativePath(path));
     if (!m_editedFile.isEmpty()) {
         m_held = file;
         refreshChangeMarks();
     } else {
-        message(uiText(kSaved).arg(native(path)));
+        message(uiText(kSaved).arg(nativePath(path)));
     }
     return true;
 }
@@ -164,12 +154,12 @@ void MainWindow::compareWithFile()
         file = ReadSettingsFile(path, &m_driverSettings);
         CheckSettingsFitUnit(file, caps, QStringLiteral("0,") + m_held->identity);
     } catch (const Error &e) {
-        WriteActivityLog(tag + QStringLiteral(":file rejected ") + native(path));
+        WriteActivityLog(tag + QStringLiteral(":file rejected ") + nativePath(path));
         message(e.text());
         return;
     }
     const std::vector<SettingDifference> differences = SettingsDifferences(file, snapshot(), caps, m_driverSettings.held(caps));
-    WriteActivityLog(tag + QStringLiteral(":%1 differences ").arg(differences.size()) + native(path));
+    WriteActivityLog(tag + QStringLiteral(":%1 differences ").arg(differences.size()) + nativePath(path));
     const QString name = QFileInfo(path).fileName();
     if (differences.empty()) {
         message(uiText(kSame).arg(name));
@@ -218,7 +208,7 @@ void MainWindow::compareWithFile()
             m_driverSettings.apply(WithValuesOf(drivers, file, keys), caps);
             UpdateDriverLabels();
         }
-        WriteActivityLog(QStringLiteral("[FILE COMPARE]:%1 values taken from ").arg(keys.size()) + native(path));
+        WriteActivityLog(QStringLiteral("[FILE COMPARE]:%1 values taken from ").arg(keys.size()) + nativePath(path));
         refreshChangeMarks();
     });
     dialog->open();
