@@ -37,7 +37,7 @@ QString tooBig(qint64 maxBytes)
 
 QString loggedReason(const QString &reason)
 {
-    if (reason == QCoreApplication::translate("kemrul::FileAccess", NotRegular))
+    if (reason == notRegularFileReason())
         return QString::fromUtf8(NotRegular);
     const QString shown = QCoreApplication::translate("kemrul::FileAccess", TooBig);
     const qsizetype at = shown.indexOf(QLatin1String("%1"));
@@ -111,7 +111,7 @@ bool openRegularFile(QFile &file, QString &reason, qint64 maxBytes)
     struct stat info{};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        reason = QCoreApplication::translate("kemrul::FileAccess", NotRegular);
+        reason = notRegularFileReason();
         return false;
     }
     if (info.st_size > maxBytes) {
@@ -130,7 +130,7 @@ bool openRegularFile(QFile &file, QString &reason, qint64 maxBytes)
 #else
     const QFileInfo info(file.fileName());
     if (info.exists() && !info.isFile()) {
-        reason = QCoreApplication::translate("kemrul::FileAccess", NotRegular);
+        reason = notRegularFileReason();
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {
@@ -144,6 +144,11 @@ bool openRegularFile(QFile &file, QString &reason, qint64 maxBytes)
     }
     return true;
 #endif
+}
+
+QString notRegularFileReason()
+{
+    return QCoreApplication::translate("kemrul::FileAccess", NotRegular);
 }
 
 bool isRegularFile(const QString &path)

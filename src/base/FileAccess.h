@@ -30,6 +30,9 @@ bool openRegularFile(QFile &file, QString &reason, qint64 maxBytes = MaxReadFile
 // they are written in, the system's words as they came.
 QString loggedReason(const QString &reason);
 
+// The reason openRegularFile gives for a FIFO, a device or a folder, for writers that refuse them too.
+QString notRegularFileReason();
+
 // Whether `path` leads (through links) to a regular file: scans and file lists skip the rest.
 bool isRegularFile(const QString &path);
 

@@ -1,7 +1,10 @@
 #include "driver/StatusHistory.h"
 
+#include "base/FileAccess.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace kemrul {
 
@@ -16,7 +19,13 @@ bool StatusRecorder::start(const QString &path, QString &error)
 {
     stop();
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    // Opening a FIFO for writing waits for a reader: only a regular file or a new one is taken.
+    if (QFileInfo::exists(path) && !isRegularFile(path)) {
+        error = QCoreApplication::translate("kemrul::StatusHistory", "Nelze vytvořit soubor %1: %2").arg(QDir::toNativeSeparators(path), notRegularFileReason());
+        return false;
+    }
+    // Unbuffered: each line is one write, and a failed one leaves nothing behind to be flushed later.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text | QIODevice::Unbuffered)) {
         error = QCoreApplication::translate("kemrul::StatusHistory", "Nelze vytvořit soubor %1: %2").arg(QDir::toNativeSeparators(path), m_file.errorString());
         return false;
     }
@@ -43,9 +52,12 @@ void StatusRecorder::stop()
 bool StatusRecorder::writeLine(const QString &line, QString &error)
 {
     const QByteArray bytes = line.toUtf8() + '\n';
+    const qint64 before = m_file.size();
     // Written through at once: what was recorded survives a crash of the program.
     if (m_file.write(bytes) != bytes.size() || !m_file.flush()) {
         error = QCoreApplication::translate("kemrul::StatusHistory", "Zápis do souboru %1 selhal: %2").arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString());
+        // A full disk may take part of the line: cut it off, so the file still reads as CSV.
+        m_file.resize(before);
         stop();
         return false;
     }
