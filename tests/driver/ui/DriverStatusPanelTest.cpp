@@ -250,6 +250,30 @@ TEST_F(DriverDialogTest, TheGstatButtonClearsTheLatchedFlags)
         EXPECT_EQ(lamp(*dialog, name), QRgb(StatusLampUnlit)) << name;
 }
 
+// A clear the unit refuses leaves the flags latched: the dialog must not call it done.
+TEST_F(DriverDialogTest, AGstatClearTheUnitRefusesIsToldAsFailed)
+{
+    auto unit = startUnit();
+    unit->host().withUnit([](sim::UnitSim &u) { u.setDriverRegister(1, 0x01, 0x7); return 0; });
+    showFor(1);
+    dialog->TimStatusRead->stop();
+    auto *outcome = dialog->control<QLabel>("LbTransferOutcome");
+    ASSERT_NE(outcome, nullptr);
+    dialog->control<QPushButton>("BtnClearGstat")->click();
+    EXPECT_EQ(outcome->text(), "Smazání GSTAT: hotovo (osa Y)");
+
+    unit->host().withUnit([](sim::UnitSim &u) { u.setDriverRegister(1, 0x01, 0x7); return 0; });
+    sim::UnitFaults faults;
+    faults.refusedCommands = {"MYIW01*"};
+    unit->host().setFaults(faults);
+    dialog->control<QPushButton>("BtnClearGstat")->click();
+    EXPECT_TRUE(unit->host().receivedLines().contains("!0MYIW01,00000007"));
+    EXPECT_EQ(unit->host().withUnit([](sim::UnitSim &u) { return u.driverRegister(1, 0x01); }), 7u);
+    EXPECT_EQ(outcome->text().toStdString(), "Smazání GSTAT: SELHALO, jednotka nepotvrdila každý příkaz (osa Y)");
+    EXPECT_TRUE(env.logLines().back().endsWith("[DRIVER] Smazání GSTAT: SELHALO, jednotka nepotvrdila každý příkaz (osa Y)"))
+        << env.logLines().back().toStdString();
+}
+
 // A store that gets no reply opens a box; its event loop runs the poll's timers. The poll under
 // way must wait until the transfer is over, or its reads would go out between two writes.
 TEST_F(DriverDialogTest, ThePollWaitsWhileATransferShowsABox)
