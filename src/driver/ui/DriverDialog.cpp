@@ -358,9 +358,8 @@ void DriverDialog::BtnClearGstatClick()
 {
     runTransfer([this] {
         ScopedMark busy(driverMarks().busy);
-        const DriverStoreReport report;
         const bool done = ClearDriverStatusFlags(m_host, m_axis);
-        tellOutcome(QT_TRANSLATE_NOOP("kemrul::DriverDialog", "Smazání GSTAT"), {}, done, report.outcome().unconfirmed);
+        tellOutcome(QT_TRANSLATE_NOOP("kemrul::DriverDialog", "Smazání GSTAT"), {}, done);
     }, false);
 }
 
