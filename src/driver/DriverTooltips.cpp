@@ -3,8 +3,6 @@
 
 #include <QCoreApplication>
 
-#include <cstring>
-
 namespace kemrul {
 
 namespace {
@@ -77,9 +75,6 @@ constexpr TooltipRow Tooltips[] = {
     {"ChBoxPwmAutoscale", QT_TRANSLATE_NOOP("kemrul::DriverTooltips", "Automatické řízení proudu ve stealthChop; bez něj platí jen PWM_OFS a PWM_GRAD.")},
 };
 
-// The current lists show the RMS value beside them.
-constexpr const char *RmsControls[] = {"cboxihold", "cboxirun"};
-
 } // namespace
 
 QString driverControlTooltip(const QString &control)
@@ -92,10 +87,9 @@ QString driverControlTooltip(const QString &control)
 
 bool driverControlShowsRms(const QString &control)
 {
-    for (const char *name : RmsControls)
-        if (control == QLatin1String(name))
-            return true;
-    return false;
+    // The current lists show the RMS value beside them.
+    const DriverControlRow *row = driverControlRow(control);
+    return row && row->list == DriverList::Current;
 }
 
 } // namespace kemrul
