@@ -82,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             flags[i] = (v >> i) & 1;
         FUZZ_CHECK(BitTextToFlags(FlagsToBitText(flags)) == flags);
         const long double x = static_cast<long double>(v) / 1000.0L;
-        const QString fixed = FormatFixed3(x);
+        const QString fixed = FormatFixed6(x);
         FUZZ_CHECK(std::fabs(fixed.trimmed().toDouble() - static_cast<double>(x)) < 0.0006);
-        FUZZ_CHECK(fixed.size() >= 8);
+        FUZZ_CHECK(fixed.size() >= 11);
     }
     try {
         const FlagArray flags = BitTextToFlags(t);

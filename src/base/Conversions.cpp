@@ -353,11 +353,6 @@ int FirstOperatorPos(const QString &text)
     return 0;
 }
 
-QString FormatFixed3(long double value)
-{
-    return formatFixed(value, 3, 8);
-}
-
 QString FormatFixed6(long double value)
 {
     return formatFixed(value, 6, 11);

@@ -71,8 +71,7 @@ bool EvalNumberText(const QString &text, int signRule, bool showMessage, long do
 // 1-based position of the first of + - * / ; 0 when there is none.
 int FirstOperatorPos(const QString &text);
 
-// Fixed notation, 3 (6) decimals, blanks in front up to 8 (11) characters; never cut.
-QString FormatFixed3(long double value);
+// Fixed notation, 6 decimals, blanks in front up to 11 characters; never cut.
 QString FormatFixed6(long double value);
 
 // One key=value line, upper-cased. Without "=": key is the trimmed line and `value` is left

@@ -313,23 +313,21 @@ TEST_F(Conversions, FirstOperatorPos)
 
 TEST_F(Conversions, FormatFixed)
 {
-    struct Case { long double in; const char *fixed3; const char *fixed6; };
+    struct Case { long double in; const char *fixed6; };
     const Case cases[] = {
-        {1.5L, "   1.500", "   1.500000"},
-        {-1.5L, "  -1.500", "  -1.500000"},
-        {12345.5L, "12345.500", "12345.500000"},
-        {0, "   0.000", "   0.000000"},
-        {123456789.25L, "123456789.250", "123456789.250000"},
+        {1.5L, "   1.500000"},
+        {-1.5L, "  -1.500000"},
+        {12345.5L, "12345.500000"},
+        {0, "   0.000000"},
+        {123456789.25L, "123456789.250000"},
         // Not a number at all: a word the operator can read, aligned as the numbers are.
-        {std::numeric_limits<long double>::infinity(), "     INF", "        INF"},
-        {-std::numeric_limits<long double>::infinity(), "    -INF", "       -INF"},
-        {std::numeric_limits<long double>::quiet_NaN(), "     NAN", "        NAN"},
+        {std::numeric_limits<long double>::infinity(), "        INF"},
+        {-std::numeric_limits<long double>::infinity(), "       -INF"},
+        {std::numeric_limits<long double>::quiet_NaN(), "        NAN"},
     };
-    for (const Case &c : cases) {
-        EXPECT_EQ(FormatFixed3(c.in), c.fixed3) << c.fixed3;
+    for (const Case &c : cases)
         EXPECT_EQ(FormatFixed6(c.in), c.fixed6) << c.fixed6;
-    }
-    EXPECT_EQ(FormatFixed3(1e300L).size(), 301 + 4);
+    EXPECT_EQ(FormatFixed6(1e300L).size(), 301 + 7);
 }
 
 TEST_F(Conversions, SplitKeyValue)
