@@ -79,8 +79,6 @@ signals:
     void terminalAnswered(const QString &answer);
     // A status poll read its last register.
     void statusPollFinished();
-    // Every poll of the shown axis, decoded (also when a register did not answer).
-    void statusPolled(const kemrul::DriverStatusPoll &poll);
 
 public slots:
     void PollDriverStatus();

@@ -118,7 +118,6 @@ void DriverDialog::pollOneRegister()
         if (auto *armed = control<ui::StatusLamp>(QStringLiteral("ShStallGuardArmed")); armed && tstep)
             armed->setColour(*m_poll.stallGuardArmed ? StatusLampLit : StatusLampUnlit);
         m_plot->addPoll(m_poll);
-        emit statusPolled(m_poll);
         emit statusPollFinished();
     } else if (statusPollRunning()) {
         scheduleLinkStep();
