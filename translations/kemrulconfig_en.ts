@@ -552,10 +552,6 @@ Example: mxir6f reads DRV_STATUS of axis X (reply 0,80000000).</translation>
         <translation>Save error:
 %1</translation>
     </message>
-    <message>
-        <source>Osa mimo rozsah 0 až 3: %1</source>
-        <translation>Axis out of range 0 to 3: %1</translation>
-    </message>
 </context>
 <context>
     <name>kemrul::FileAccess</name>

@@ -159,18 +159,18 @@ std::int32_t unpackField(std::uint32_t image, const DriverFieldRow &row)
     return static_cast<std::int32_t>((image & bitsOf(row.lowBit, row.width)) >> row.lowBit);
 }
 
-void checkAxis(int axis)
-{
-    if (axis < 0 || axis >= DriverAxisCount)
-        throw Error(QCoreApplication::translate("kemrul::DriverRegisters", "Osa mimo rozsah 0 až 3: %1").arg(axis));
-}
-
 QString binaryDigits(std::uint32_t image)
 {
     return IntToBinDigits(image, 31);
 }
 
 } // namespace
+
+void CheckDriverAxis(int axis)
+{
+    if (axis < 0 || axis >= DriverAxisCount)
+        throw Error(QCoreApplication::translate("kemrul::DriverRegisters", "Osa mimo rozsah 0 až 3: %1").arg(axis));
+}
 
 const std::array<DriverRegisterRow, DriverRegisterCount> &driverRegisterRows()
 {
@@ -229,7 +229,7 @@ DriverConfigTable &driverConfigs()
 
 DriverAxisConfig &driverConfig(int axis)
 {
-    checkAxis(axis);
+    CheckDriverAxis(axis);
     return driverConfigs()[static_cast<std::size_t>(axis)];
 }
 

@@ -115,6 +115,8 @@ struct DriverAxisConfig
 // them in place.
 using DriverConfigTable = std::array<DriverAxisConfig, DriverAxisCount>;
 DriverConfigTable &driverConfigs();
+// An Error for an axis outside 0..3.
+void CheckDriverAxis(int axis);
 // Axis 0..3; anything else is an Error.
 DriverAxisConfig &driverConfig(int axis);
 

@@ -125,8 +125,7 @@ DriverStoreOutcome DriverStoreReport::outcome() const
 
 QString DriverCommand(int axis, const QString &verb, const QString &code, const QString &value)
 {
-    if (axis < 0 || axis >= DriverAxisCount)
-        throw Error(QCoreApplication::translate("kemrul::DriverTransfer", "Osa mimo rozsah 0 až 3: %1").arg(axis));
+    CheckDriverAxis(axis);
     QString command = QStringLiteral("!0M") + QLatin1Char(DriverAxisLetters[axis]) + verb + code;
     if (!value.isNull())
         command += QLatin1Char(',') + value;
