@@ -64,7 +64,7 @@ struct DriverPageRow
 };
 const DriverPageRow *driverPageRow(const QString &code);
 
-extern const QString DriverTerminalPageCaption;
+extern const QString DriverTerminalPageCaption; // "Terminal"
 
 // A sentence or two on what the field does, for its tooltip; empty when none.
 QString driverControlTooltip(const QString &control);
@@ -75,6 +75,6 @@ QString DriverRmsCurrentText(std::int32_t scale);
 
 // Peak amperes of a current scale value (0..31 in the chip): 4.4 A × (scale + 1) / 32 with
 // three decimals, halves rounded up ("2.063" for 14).
-QString DriverCurrentText(std::int32_t scale); // "Terminal"
+QString DriverCurrentText(std::int32_t scale);
 
 } // namespace kemrul
