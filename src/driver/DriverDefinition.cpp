@@ -19,7 +19,7 @@
 
 namespace kemrul {
 
-const QString UnknownMotorName = QStringLiteral("neznámý");
+const char *const UnknownMotorName = QT_TRANSLATE_NOOP("kemrul::DriverDefinition", "neznámý");
 const char *const NoMotorCfgIdQuestion = QT_TRANSLATE_NOOP("kemrul::DriverDefinition",
     "Cfg ID 0 znamená neznámý motor: stroj ani osa tento soubor podle čísla nenajdou. Přesto uložit?");
 const char *const DriverDefinitionSaveTitle = QT_TRANSLATE_NOOP("kemrul::DriverDefinition", "Uložit nastavení");
@@ -298,7 +298,7 @@ QString FindMotorFile(std::int32_t number)
 QString FindMotorName(std::int32_t number, const QString &folder)
 {
     const QString path = FindMotorFile(number, folder);
-    return path.isEmpty() ? QCoreApplication::translate("kemrul::DriverDefinition", "neznámý")
+    return path.isEmpty() ? QCoreApplication::translate("kemrul::DriverDefinition", UnknownMotorName)
                           : QFileInfo(path).completeBaseName();
 }
 

@@ -11,8 +11,8 @@ namespace kemrul {
 
 class DriverHost;
 
-// The motor name when no definition file matches.
-extern const QString UnknownMotorName;             // "neznámý"
+// The motor name when no definition file matches (translated in context "kemrul::DriverDefinition").
+extern const char *const UnknownMotorName;          // "neznámý"
 // Title and filter (to be translated in context "kemrul::DriverDefinition" where shown) and
 // extension of the file dialogs that save and load a definition.
 extern const char *const DriverDefinitionSaveTitle; // "Uložit nastavení"
