@@ -176,10 +176,10 @@ UiSteps ReadPinDefinition(const QString &path, QStringList *unlisted)
         if (!EvalNumberText(value, SignPositive, false, evaluated))
             return;
         const std::optional<int> whole = plainWholeNumber(value);
-        if (!whole || ((line->kind == K::OutputPin || line->kind == K::InputPin) && *whole > kLargestPin))
+        const bool pin = line->kind == K::OutputPin || line->kind == K::InputPin;
+        if (!whole || (pin && *whole > kLargestPin))
             RejectDefinitionLine(path, number, text);
         const int item = itemOf(*line, *whole);
-        const bool pin = line->kind == K::OutputPin || line->kind == K::InputPin;
         if (unlisted && pin && *whole != 0 && item == 0)
             *unlisted << QLatin1String(line->key) + QLatin1Char('=') + value;
         steps.push_back(UiStep::selectItem(QLatin1String(line->control), item));
