@@ -374,7 +374,6 @@ void DriverDialog::BitBtnSaveFileClick()
                                                    paths::definitionsFolder());
     if (chosen.isEmpty())
         return;
-    ReadDriverPage(m_axis);
     PackDriverRegisters(m_axis);
     WriteDriverDefinition(DriverDefinitionSaveName(chosen), driverConfig(m_axis));
     keepRecordAsItStands();
