@@ -1,6 +1,7 @@
 #include "app/SupportBundle.h"
 #include "base/Error.h"
 #include "support/CtlRun.h"
+#include "support/FullDisk.h"
 #include "support/ScopedEnv.h"
 #include "support/WriteFile.h"
 
@@ -18,12 +19,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
 
+using kemrul::test::FileSizeLimit;
 using kemrul::test::ScopedEnv;
 using kemrul::test::writeFile;
 
@@ -138,29 +138,6 @@ TEST_F(SupportBundleTest, MissingFilesAreNamedAndTheRestIsWritten)
     EXPECT_TRUE(about.contains(QStringLiteral("/def/lastport (not a regular file)"))) << about.toStdString();
     EXPECT_TRUE(about.contains(QStringLiteral("/def/ports (not there)"))) << about.toStdString();
 }
-
-// A file system that fills up half way: writes past the limit fail (EFBIG), for root as well.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 TEST_F(SupportBundleTest, AFailedWriteLeavesTheOldFileWholeAndSaysWhy)
 {
