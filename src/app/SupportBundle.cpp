@@ -1,5 +1,6 @@
 #include "app/SupportBundle.h"
 
+#include "app/LastPort.h"
 #include "base/AppPaths.h"
 #include "base/Error.h"
 #include "base/FileAccess.h"
@@ -35,12 +36,9 @@ struct Source
     qint64 cap;
 };
 
-QString portsPath() { return paths::definitionsFolder() + QStringLiteral("/ports"); }
-QString lastPortPath() { return paths::definitionsFolder() + QStringLiteral("/lastport"); }
-
 const Source kSources[] = {
     {"kemrulconfig.log", paths::activityLogPath, LogTailBytes},
-    {"def/ports", portsPath, SmallFileBytes},
+    {"def/ports", portsFilePath, SmallFileBytes},
     {"def/lastport", lastPortPath, SmallFileBytes},
 };
 
@@ -93,8 +91,7 @@ QString devicesText()
 {
     QStringList lines;
     lines << QStringLiteral("Port names:");
-    for (int n = 1; n <= 8; ++n) {
-        const QString name = QStringLiteral("COM%1").arg(n);
+    for (const QString &name : searchPortNames()) {
         const QString device = devicePathForPort(name);
         lines << QStringLiteral("  %1 = %2%3").arg(name, device,
                                                    QFileInfo::exists(device) ? QString() : QStringLiteral(" (not there)"));

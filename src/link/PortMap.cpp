@@ -80,6 +80,11 @@ bool readPortsFile(const QString &path, const QFileInfo &info, PortsFile &out, Q
 
 } // namespace
 
+QString portsFilePath()
+{
+    return paths::definitionsFolder() + QStringLiteral("/ports");
+}
+
 PortDevice portDevice(const QString &portName)
 {
 #ifdef Q_OS_WIN
@@ -93,7 +98,7 @@ PortDevice portDevice(const QString &portName)
         return {fromEnvironment, {}, {}};
 
     const QString fallback = QStringLiteral("/dev/ttyUSB") + QString::number(n - 1);
-    const QString path = paths::definitionsFolder() + QStringLiteral("/ports");
+    const QString path = portsFilePath();
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {
         cached() = PortsFile{};
@@ -116,7 +121,7 @@ PortDevice portDevice(const QString &portName)
 
 bool mapPortToDevice(int n, const QString &path, QString *reason)
 {
-    const QString file = paths::definitionsFolder() + QStringLiteral("/ports");
+    const QString file = portsFilePath();
     QStringList lines;
     QString why;
     // A file that cannot be read is not replaced by one line.

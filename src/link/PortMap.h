@@ -4,6 +4,9 @@
 
 namespace kemrul {
 
+// The definitions folder's "ports" file.
+QString portsFilePath();
+
 // The device behind an operator-visible port name. "COM1".."COM8" resolve (on Linux) to
 // KEMRUL_COMn, else a "COMn=path" line of the definitions folder's "ports" file, else
 // /dev/ttyUSB(n-1). Any other name is returned unchanged (on Windows every name is).

@@ -7,7 +7,6 @@
 #include "link/PortMap.h"
 #include "link/UsbLink.h"
 #include "link/ui/SerialDeviceDialog.h"
-#include "base/AppPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -379,7 +378,7 @@ void PortSetupDialog::BtnOtherDeviceClick()
     QString reason;
     if (!mapPortToDevice(n, chooser.chosenPath(), &reason)) {
         prompter().message(MessageKind::Error, tr("Soubor portů %1 nelze zapsat (%2); přiřazení zůstává, jak bylo.")
-                                                   .arg(QDir::toNativeSeparators(paths::definitionsFolder() + QStringLiteral("/ports")), reason));
+                                                   .arg(QDir::toNativeSeparators(portsFilePath()), reason));
         return;
     }
     showDevicePaths();
