@@ -1,5 +1,7 @@
 #include "link/PortAccess.h"
 
+#include "link/PortLock.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -33,8 +35,7 @@ bool accessRefused(const QString &path)
 
 QString accessRefusedText(const QString &port, const QString &path)
 {
-    const QString device = path.isEmpty() || path == port ? port : QStringLiteral("%1 (%2)").arg(port, path);
-    return QCoreApplication::translate("kemrul::PortAccess", "Přístup k portu %1 byl odepřen.\n\n").arg(device)
+    return QCoreApplication::translate("kemrul::PortAccess", "Přístup k portu %1 byl odepřen.\n\n").arg(portNamed(port, path))
            + QCoreApplication::translate("kemrul::PortAccess", HowToGetAccess);
 }
 

@@ -63,12 +63,12 @@ namespace {
 const char *const PortBusy =
     QT_TRANSLATE_NOOP("kemrul::PortLock", "Port %1 používá jiný program. Ukončete jej a otevřete port znovu.");
 
+} // namespace
+
 QString portNamed(const QString &port, const QString &path)
 {
     return path.isEmpty() || path == port ? port : QStringLiteral("%1 (%2)").arg(port, path);
 }
-
-} // namespace
 
 QString portBusyText(const QString &port, const QString &path)
 {

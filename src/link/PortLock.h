@@ -19,6 +19,9 @@ bool lockOpenPort(const QSerialPort &port);
 // After an open failed: whether another program holds the device at `path`.
 bool deviceHeldElsewhere(const QString &path);
 
+// A port as messages name it: "port (path)", or the port alone when the path is none or the same.
+QString portNamed(const QString &port, const QString &path);
+
 // What is said when another program holds the port: in the activity log (and kemrulctl) as
 // written, and as the operator reads it in the window's language. `port` as the operator knows
 // it, `path` the device behind it (left out when the same).
