@@ -144,8 +144,8 @@ private:
     int m_restarts = 0;
     int m_replies = 0;
     int m_repliesUnderFaults = 0;
-    bool m_quiet = false;
-    QElapsedTimer m_clock; // the moving motors' time // switched by the terminal's "*S" / "*E"
+    bool m_quiet = false; // switched by the terminal's "*S" / "*E"
+    QElapsedTimer m_clock; // the moving motors' time
     bool m_deferStore = false;
     bool m_storeDirty = false;
     QString m_storeError;

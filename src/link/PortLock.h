@@ -22,9 +22,9 @@ bool deviceHeldElsewhere(const QString &path);
 // A port as messages name it: "port (path)", or the port alone when the path is none or the same.
 QString portNamed(const QString &port, const QString &path);
 
-// What is said when another program holds the port: in the activity log (and kemrulctl) as
-// written, and as the operator reads it in the window's language. `port` as the operator knows
-// it, `path` the device behind it (left out when the same).
+// What is said when another program holds the port: in the activity log as written, and as the
+// operator reads it in the window's language (kemrulctl prints its own English line). `port` as
+// the operator knows it, `path` the device behind it (left out when the same).
 QString portBusyText(const QString &port, const QString &path);
 QString portBusyShownText(const QString &port, const QString &path);
 
