@@ -1409,6 +1409,10 @@ Save the file anyway?</translation>
         <source>Soubor portů %1 nelze přečíst (%2): port %3 nebyl otevřen.</source>
         <translation>The port file %1 cannot be read (%2): the port %3 was not opened.</translation>
     </message>
+    <message>
+        <source>řádek %1 je delší než %2 znaků</source>
+        <translation>line %1 is longer than %2 characters</translation>
+    </message>
 </context>
 <context>
     <name>kemrul::PortSetupDialog</name>

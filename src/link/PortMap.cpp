@@ -124,8 +124,16 @@ bool mapPortToDevice(int n, const QString &path, QString *reason)
     const QString file = portsFilePath();
     QStringList lines;
     QString why;
-    // A file that cannot be read is not replaced by one line.
-    bool done = !QFileInfo::exists(file) || readTextLines(file, lines, 255, &why);
+    // A file that cannot be read whole is not replaced: neither by one line nor by a copy with a
+    // long line cut (read two over the limit, as a cut never splits a surrogate pair).
+    bool done = !QFileInfo::exists(file) || readTextLines(file, lines, ShortTextLength + 2, &why);
+    for (int i = 0; done && i < lines.size(); ++i) {
+        if (lines[i].size() > ShortTextLength) {
+            why = QCoreApplication::translate("kemrul::PortMap", "řádek %1 je delší než %2 znaků")
+                      .arg(QString::number(i + 1), QString::number(ShortTextLength));
+            done = false;
+        }
+    }
     if (done) {
         QDir().mkpath(paths::definitionsFolder());
         done = writeTextLines(file, portsFileLinesWith(lines, n, path), why);

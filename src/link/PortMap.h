@@ -16,7 +16,7 @@ QString devicePathForPort(const QString &portName);
 
 // Maps "COMn" onto the device `path` in the definitions folder's ports file, which is written
 // anew atomically. False (the old file whole, `reason` the system's words) when it cannot be
-// read or written.
+// read or written, or holds a line longer than a short text, which a copy would cut.
 bool mapPortToDevice(int n, const QString &path, QString *reason = nullptr);
 
 // The same, with the reason when there is no path: the file and the system's words, as the

@@ -3,11 +3,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace kemrul;
 
@@ -87,6 +91,44 @@ TEST_F(PortMap, PortsFileWithCrOnlyLineEnds)
     portsFile("COM1=/dev/a\rCOM2=/dev/b\r");
     EXPECT_EQ(devicePathForPort("COM1"), "/dev/a");
     EXPECT_EQ(devicePathForPort("COM2"), "/dev/b");
+}
+
+// Assigning a device rewrites the whole file: one it cannot read whole must stay as it is.
+TEST_F(PortMap, AssigningLeavesAPortsFileItCannotReadAsItIs)
+{
+    const QString ports = dir.filePath("def/ports");
+    const QByteArray longLine = "COM1=/dev/" + QByteArray(300, 'x') + "\r\n";
+    struct Case
+    {
+        const char *what;
+        std::function<void()> make;
+        std::function<bool()> unchanged;
+    };
+    const auto bytes = [&ports]() {
+        QFile f(ports);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(ports).constData(), 0600), 0); },
+         [&] {
+             struct stat info{};
+             return ::lstat(QFile::encodeName(ports).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
+         }},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(ports + "/inside")); },
+         [&] { return QFileInfo(ports).isDir() && QFileInfo(ports + "/inside").isDir(); }},
+        {"a line over 255 characters", [&] { portsFile("COM2=/dev/b\r\n" + longLine); },
+         [&] { return bytes() == "COM2=/dev/b\r\n" + longLine; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        QString reason;
+        EXPECT_FALSE(mapPortToDevice(3, "/dev/ttyS0", &reason));
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_TRUE(c.unchanged());
+        QDir(ports).removeRecursively();
+        QFile::remove(ports);
+    }
 }
 
 #else
