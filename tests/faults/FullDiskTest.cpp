@@ -11,12 +11,12 @@
 #include "files/MachineDefinition.h"
 #include "files/PinDefinition.h"
 #include "link/Async.h"
-#include "link/PortMap.h"
 #include "support/CtlRun.h"
 #include "support/FullDisk.h"
 #include "support/ScopedEnv.h"
 #include "support/SimUnit.h"
 #include "support/UiTestHelpers.h"
+#include "tests/link/ui/SerialDeviceChoice.h"
 #include "unit/AutomaticBackup.h"
 #include "unit/SettingsFile.h"
 
@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -86,13 +87,22 @@ const Writer Writers[] = {
          state.BaudRate = 115200;
          WriteLastPort(state);
      }},
-    // The port dialog names the file itself; the map gives the system's reason.
+    // "Jiné zařízení…" of the port setup: what the operator is told counts as the error.
     {"port map", "def/ports",
      [](const QString &folder) {
          const test::ScopedEnv home("KEMRUL_HOME", QFile::encodeName(folder));
-         QString reason;
-         if (!mapPortToDevice(3, QStringLiteral("/dev/ttyS0"), &reason))
-             throw Error(QDir::toNativeSeparators(folder + "/def/ports") + QStringLiteral(": ") + reason);
+         RecordingPrompter told;
+         const ScopedPrompter telling(told);
+         RunState state;
+         QWidget mainWindow;
+         PortSetupDialog dialog(state, &mainWindow, [] {});
+         dialog.serialDevices = [] {
+             return QList<SerialDeviceEntry>{{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyS0"), QString(), QString()}};
+         };
+         test::assignInTheChooser(dialog, 0, 3);
+         dialog.BtnOtherDeviceClick();
+         if (!told.texts().isEmpty())
+             throw Error(told.texts().join(QLatin1Char('\n')));
      }},
 };
 

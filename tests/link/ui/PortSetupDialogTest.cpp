@@ -3,11 +3,14 @@
 #include "link/Async.h"
 #include "link/PortMap.h"
 #include "link/ui/SerialDeviceDialog.h"
+#include "support/FullDisk.h"
 #include "support/ScopedEnv.h"
 #include "support/SimUnit.h"
 #include "support/UiTestHelpers.h"
+#include "tests/link/ui/SerialDeviceChoice.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -356,4 +359,26 @@ TEST_F(PortSetupDialogTest, AnySerialDeviceGoesBehindACOMNameInThePortsFile)
     dialog.BtnOtherDeviceClick();
     ports.seek(0);
     EXPECT_EQ(ports.readAll(), ("COM5=" + stable + "\r\n").toUtf8());
+
+    // The file cannot be written: the operator is told which one, and nothing changes.
+    dialog.selectPort(1);
+    const QString shownCom5 = named<QLabel>("LbPathCom5")->text();
+    env.prompter.clear();
+    {
+        const test::FileSizeLimit full(4);
+        test::assignInTheChooser(dialog, 1, 5);
+        dialog.BtnOtherDeviceClick();
+    }
+    ASSERT_EQ(env.prompter.messages.size(), 1u);
+    EXPECT_EQ(env.prompter.messages[0].kind, MessageKind::Error);
+    const QString told = env.prompter.messages[0].text;
+    EXPECT_TRUE(told.startsWith(QString::fromUtf8("Soubor portů ") + QDir::toNativeSeparators(ports.fileName())
+                                + QString::fromUtf8(" nelze zapsat ("))) << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QString::fromUtf8("); přiřazení zůstává, jak bylo."))) << told.toStdString();
+    QFile after(ports.fileName()); // by its name: a replaced file is another one
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), ("COM5=" + stable + "\r\n").toUtf8());
+    EXPECT_TRUE(named<QRadioButton>("RBtnCom1")->isChecked());
+    EXPECT_EQ(named<QLabel>("LbPathCom5")->text(), shownCom5);
+    EXPECT_EQ(named<QLabel>("LbPathCom5")->toolTip(), stable);
 }
