@@ -9,8 +9,10 @@ namespace kemrul::test {
 // One run of one of the project's programs.
 struct CtlRun
 {
-    int exitCode = -1; // -1: it crashed or did not finish in time
-    QStringList out;   // stdout lines
+    int exitCode = -1;   // -1: it crashed or did not finish in time
+    bool crashed = true; // or did not finish in time
+    QStringList out;     // stdout lines
+    QString rawOut;      // stdout as it came
     QString err;
 };
 
@@ -25,8 +27,10 @@ inline CtlRun runProgram(const QString &path, const QStringList &args, const QPr
         p.waitForFinished(1000);
         return r;
     }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    r.crashed = p.exitStatus() != QProcess::NormalExit;
+    r.exitCode = r.crashed ? -1 : p.exitCode();
+    r.rawOut = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.out = r.rawOut.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     r.err = QString::fromLocal8Bit(p.readAllStandardError());
     return r;
 }

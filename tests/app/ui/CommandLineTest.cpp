@@ -3,7 +3,6 @@
 #include "unit/ControlStore.h"
 #include "unit/SettingsFile.h"
 
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -11,14 +10,9 @@
 
 namespace {
 
-struct ProgramRun
-{
-    bool crashed = true;
-    int exitCode = -1;
-    QString out;
-};
+using kemrul::test::CtlRun;
 
-ProgramRun runWithoutDisplay(const QStringList &arguments)
+CtlRun runWithoutDisplay(const QStringList &arguments)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -26,53 +20,41 @@ ProgramRun runWithoutDisplay(const QStringList &arguments)
     // A platform that needs a display: Qt gives up on it before main() could parse anything.
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("KEMRUL_HOME"), QStringLiteral("/nonexistent-kemrul-home"));
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(KEMRUL_CONFIG_PATH), arguments);
-    ProgramRun run;
-    if (!program.waitForFinished(30000)) {
-        program.kill();
-        program.waitForFinished(1000);
-        return run;
-    }
-    run.crashed = program.exitStatus() != QProcess::NormalExit;
-    run.exitCode = program.exitCode();
-    run.out = QString::fromLocal8Bit(program.readAllStandardOutput());
-    return run;
+    return kemrul::test::runProgram(QStringLiteral(KEMRUL_CONFIG_PATH), arguments, env, 30000);
 }
 
 TEST(ProgramCommandLine, HelpAndVersionAnswerWithoutADisplay)
 {
     // Without --help the same environment does not get to a window: the cases below mean something.
-    const ProgramRun windowed = runWithoutDisplay({});
+    const CtlRun windowed = runWithoutDisplay({});
     EXPECT_TRUE(windowed.crashed || windowed.exitCode != 0);
 
     const QString version = QStringLiteral("kemrulconfig " KEMRUL_VERSION "\n");
     for (const char *option : {"--version", "-v"}) {
         SCOPED_TRACE(option);
-        const ProgramRun run = runWithoutDisplay({QLatin1String(option)});
+        const CtlRun run = runWithoutDisplay({QLatin1String(option)});
         EXPECT_FALSE(run.crashed);
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.out, version);
+        EXPECT_EQ(run.rawOut, version);
     }
     for (const QStringList &arguments : {QStringList{"--help"}, QStringList{"-h"}, QStringList{"debug", "--help"}}) {
         SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
-        const ProgramRun run = runWithoutDisplay(arguments);
+        const CtlRun run = runWithoutDisplay(arguments);
         EXPECT_FALSE(run.crashed);
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_TRUE(run.out.startsWith(version)) << run.out.toStdString();
+        EXPECT_TRUE(run.rawOut.startsWith(version)) << run.rawOut.toStdString();
         for (const char *word : {"Usage: kemrulconfig", "debug", "--screenshot", "--pages", "--driver-page", "KEMRUL_HOME"})
-            EXPECT_TRUE(run.out.contains(QLatin1String(word))) << word;
+            EXPECT_TRUE(run.rawOut.contains(QLatin1String(word))) << word;
     }
 }
 
 TEST(ProgramCommandLine, OneVersionForBothProgramsAndTheSettingsFiles)
 {
-    const ProgramRun config = runWithoutDisplay({QStringLiteral("--version")});
+    const CtlRun config = runWithoutDisplay({QStringLiteral("--version")});
     const kemrul::test::CtlRun ctl = kemrul::test::kemrulctl({QStringLiteral("--version")});
     ASSERT_EQ(ctl.out.size(), 1);
     const QString ctlVersion = ctl.out[0].section(QLatin1Char(' '), 1);
-    EXPECT_EQ(config.out.trimmed().section(QLatin1Char(' '), 1), ctlVersion);
+    EXPECT_EQ(config.rawOut.trimmed().section(QLatin1Char(' '), 1), ctlVersion);
     EXPECT_EQ(ctlVersion, QStringLiteral(KEMRUL_VERSION));
 
     kemrul::RunState state;
