@@ -4,6 +4,7 @@
 // a recording prompter, and no device behind COM1 .. COM8 unless a SimUnit claims one, nor any
 // USB device unless a test lists one with setUsbDevices.
 
+#include "app/ui/Translation.h"
 #include "base/ActivityLog.h"
 #include "base/AppPaths.h"
 #include "base/Prompter.h"
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
@@ -85,6 +88,14 @@ private:
     std::vector<std::unique_ptr<ScopedEnv>> m_variables;
     std::unique_ptr<ActivityLog> m_log;
     ScopedPrompter m_scopedPrompter{prompter};
+};
+
+// For tests that put the windows into another language: the next test starts in Czech again,
+// whether this one passed or not.
+class TranslationTest : public ::testing::Test
+{
+protected:
+    ~TranslationTest() override { removeTranslation(); }
 };
 
 } // namespace kemrul::test

@@ -74,10 +74,8 @@ QStringList startUpLog(const char *model)
     return env.logLines();
 }
 
-class EnglishWindow : public ::testing::Test
+class EnglishWindow : public test::TranslationTest
 {
-protected:
-    ~EnglishWindow() override { removeTranslation(); }
 };
 
 TEST_F(EnglishWindow, TheTranslationPutsTheWindowsIntoEnglishAndLeavesTheLogAlone)

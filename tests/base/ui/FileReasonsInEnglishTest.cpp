@@ -2,6 +2,7 @@
 // gets the Czech back.
 #include "app/ui/Translation.h"
 #include "base/FileAccess.h"
+#include "support/UiTestHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,10 +14,8 @@ using namespace kemrul;
 
 namespace {
 
-class FileReasonsInEnglish : public ::testing::Test
+class FileReasonsInEnglish : public test::TranslationTest
 {
-protected:
-    ~FileReasonsInEnglish() override { removeTranslation(); }
 };
 
 TEST_F(FileReasonsInEnglish, TheOperatorReadsEnglishAndTheLogGetsTheCzechBack)

@@ -71,10 +71,8 @@ Seen savesOfAxisY()
     return seen;
 }
 
-class DriverDialogEnglish : public ::testing::Test
+class DriverDialogEnglish : public test::TranslationTest
 {
-protected:
-    ~DriverDialogEnglish() override { removeTranslation(); }
 };
 
 TEST_F(DriverDialogEnglish, TheOperatorReadsEnglishWhileTheLogKeepsItsCzech)

@@ -113,42 +113,41 @@ Told anotherUnitInTheLostOnesPlace()
     return {env.prompter.texts(), withoutPlaces(env.logLines(), stableName, env.home()), status};
 }
 
-class EnglishLinkMessages : public ::testing::Test
+class EnglishLinkMessages : public test::TranslationTest
 {
-protected:
-    ~EnglishLinkMessages() override { removeTranslation(); }
 };
 
-TEST_F(EnglishLinkMessages, APortAnotherProgramHoldsIsToldInEnglishAndLoggedAsInCzech)
+TEST_F(EnglishLinkMessages, AFailedOpenIsToldInEnglishAndLoggedAsInCzech)
 {
-    const Told czech = openAPortAnotherProgramHolds();
-    const QString czechText = portBusyText(QStringLiteral("COM1"), QStringLiteral("<device>"));
-    EXPECT_EQ(czech.prompts, QStringList{czechText});
-    EXPECT_TRUE(czech.log.contains(czechText)) << czech.log.join('|').toStdString();
-    EXPECT_EQ(czech.shown, QString::fromUtf8("Kemrul  config v3.7 - Žádný port"));
+    struct Case
+    {
+        const char *what;
+        Told (*open)();
+        QString czech;
+        QString english;
+    };
+    const Case cases[] = {
+        {"another program holds the port", openAPortAnotherProgramHolds,
+         portBusyText(QStringLiteral("COM1"), QStringLiteral("<device>")),
+         "Another program is using the port COM1 (<device>). Close it and open the port again."},
+        {"the ports file is a folder", openAPortBehindAnUnreadablePortsFile,
+         QString::fromUtf8("Soubor portů <home>/def/ports nelze přečíst (není to obyčejný soubor): port COM2 nebyl otevřen."),
+         "The port file <home>/def/ports cannot be read (it is not a regular file): the port COM2 was not opened."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        removeTranslation();
+        const Told czech = c.open();
+        EXPECT_EQ(czech.prompts, QStringList{c.czech});
+        EXPECT_TRUE(czech.log.contains(c.czech)) << czech.log.join('|').toStdString();
+        EXPECT_EQ(czech.shown, QString::fromUtf8("Kemrul  config v3.7 - Žádný port"));
 
-    ASSERT_TRUE(installTranslation(UiLanguage::English));
-    const Told english = openAPortAnotherProgramHolds();
-    EXPECT_EQ(english.prompts,
-              QStringList{"Another program is using the port COM1 (<device>). Close it and open the port again."});
-    EXPECT_EQ(english.log, czech.log) << english.log.join('|').toStdString();
-    EXPECT_EQ(english.shown, "Kemrul  config v3.7 - No port");
-}
-
-TEST_F(EnglishLinkMessages, AnUnreadablePortsFileIsToldInEnglishAndLoggedAsInCzech)
-{
-    const Told czech = openAPortBehindAnUnreadablePortsFile();
-    const QString czechText = QString::fromUtf8(
-        "Soubor portů <home>/def/ports nelze přečíst (není to obyčejný soubor): port COM2 nebyl otevřen.");
-    EXPECT_EQ(czech.prompts, QStringList{czechText});
-    EXPECT_TRUE(czech.log.contains(czechText)) << czech.log.join('|').toStdString();
-
-    ASSERT_TRUE(installTranslation(UiLanguage::English));
-    const Told english = openAPortBehindAnUnreadablePortsFile();
-    EXPECT_EQ(english.prompts, QStringList{"The port file <home>/def/ports cannot be read (it is not a regular file): "
-                                           "the port COM2 was not opened."});
-    EXPECT_EQ(english.log, czech.log) << english.log.join('|').toStdString();
-    EXPECT_EQ(english.shown, "Kemrul  config v3.7 - No port");
+        ASSERT_TRUE(installTranslation(UiLanguage::English));
+        const Told english = c.open();
+        EXPECT_EQ(english.prompts, QStringList{c.english});
+        EXPECT_EQ(english.log, czech.log) << english.log.join('|').toStdString();
+        EXPECT_EQ(english.shown, "Kemrul  config v3.7 - No port");
+    }
 }
 
 TEST_F(EnglishLinkMessages, ALostUnitAndAnotherInItsPlaceAreToldInEnglishAndLoggedAsInCzech)
