@@ -75,13 +75,14 @@ public:
 
     RecordingPrompter prompter;
 
-private:
+    // A file's bytes; empty when it cannot be read.
     static QByteArray readAll(const QString &path)
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+private:
     static constexpr const char *UsbDevicesVariable = "KEMRUL_USB_DEVICES";
 
     QTemporaryDir m_dir;

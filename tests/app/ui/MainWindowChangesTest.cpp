@@ -9,6 +9,7 @@
 #include "driver/DriverRegisters.h"
 #include "link/Async.h"
 #include "sim/UnitSim.h"
+#include "support/FullDisk.h"
 #include "support/SimUnit.h"
 #include "support/UiTestHelpers.h"
 #include "unit/AutomaticBackup.h"
@@ -341,6 +342,30 @@ TEST(MainWindowChanges, ASettingsFileIsEditedWithoutAUnit)
     env.prompter.clear();
     w.BtnSend1->click();
     EXPECT_EQ(env.prompter.texts(), QStringList{QStringLiteral("Není otevřen žádný port")});
+
+    // A save that cannot be written keeps the file as it was and the changes as unsaved work,
+    // from the menu and from the question before closing.
+    const QByteArray before = env.readAll(path);
+    {
+        const test::FileSizeLimit full(64);
+        ASSERT_TRUE(full.active());
+        env.prompter.clear();
+        trigger(w, "UlozitSouborMnu");
+        settle();
+        // The log is over the limit too, and says so first.
+        ASSERT_FALSE(env.prompter.texts().isEmpty());
+        EXPECT_TRUE(env.prompter.texts().last().contains(QStringLiteral("da104.kset")))
+            << env.prompter.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(w.unsavedCount(), 1);
+        EXPECT_EQ(env.readAll(path), before);
+
+        env.prompter.clear();
+        env.prompter.unsavedChoices = {UnsavedChoice::Save};
+        w.show();
+        EXPECT_FALSE(w.close()) << "the save did not get through";
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(env.readAll(path), before);
+    }
 
     env.prompter.clear();
     trigger(w, "UlozitSouborMnu");
