@@ -85,3 +85,22 @@ TEST(TextLines, AMissingFileIsReportedAndAddsNothing)
     EXPECT_FALSE(readTextLines(dir.filePath("missing"), lines));
     EXPECT_EQ(lines, QStringList{"kept"});
 }
+
+// A file written by an older Windows program in Czech: every letter with a háček or čárka,
+// in both cases, as the Windows-1250 code page has them; a valid UTF-8 line stays UTF-8.
+TEST(TextLines, AWindows1250LineGivesEveryCzechLetter)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromHex("c1c8cfc9cccdd2d3d88a8ddad9dd8e e1e8efe9ecedf2f3f89a9dfaf9fd9e"));
+    f.write("\r\n");
+    f.write("žluťoučký\r\n");
+    f.close();
+
+    QStringList lines;
+    ASSERT_TRUE(kemrul::forEachTextLine(path, [&](const QString &line, int) { lines << line; return true; }, 255,
+                                        kemrul::LineEncoding::Utf8OrWindows1250));
+    EXPECT_EQ(lines, (QStringList{QString::fromUtf8("ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽáčďéěíňóřšťúůýž"), QString::fromUtf8("žluťoučký")}));
+}
