@@ -6,6 +6,7 @@
 #include "ctl/CtlJson.h"
 #include "driver/DriverSettings.h"
 #include "link/Async.h"
+#include "protocol/Transaction.h"
 #include "unit/ControlStore.h"
 #include "unit/RegisterMap.h"
 #include "unit/SettingsBackup.h"

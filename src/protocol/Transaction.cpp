@@ -124,4 +124,19 @@ void TransactionEngine::RunTransaction()
     m_host.transactionCompleted(lastElapsedUs);
 }
 
+QStringList UnconfirmedCommands(const TransactionEngine &engine)
+{
+    QStringList out = engine.driverStores.unconfirmed;
+    for (int i = 0; i < engine.CommandList.size(); ++i) {
+        if (i >= engine.ReplyList.size() || !ConfirmsWrite(engine.ReplyList[i]))
+            out << engine.CommandList[i];
+    }
+    return out;
+}
+
+int SentCommandCount(const TransactionEngine &engine)
+{
+    return engine.driverStores.sent + static_cast<int>(engine.CommandList.size());
+}
+
 } // namespace kemrul

@@ -81,4 +81,11 @@ private:
     TransactionHost &m_host;
 };
 
+// Commands of the engine's last transaction the unit did not confirm with a reply beginning
+// "0,": refused, never answered, or never sent after a missing reply. The driver stores of a
+// write come first.
+QStringList UnconfirmedCommands(const TransactionEngine &engine);
+// Every command of the last transaction: its list and the driver stores before it.
+int SentCommandCount(const TransactionEngine &engine);
+
 } // namespace kemrul

@@ -6,7 +6,6 @@
 #include "base/Error.h"
 #include "base/FileAccess.h"
 #include "base/Prompter.h"
-#include "protocol/Transaction.h"
 #include "unit/UnitWindow.h"
 
 #include <QCoreApplication>
@@ -31,21 +30,6 @@ QString fileNamePart(const QString &text)
 }
 
 } // namespace
-
-QStringList UnconfirmedCommands(const TransactionEngine &engine)
-{
-    QStringList out = engine.driverStores.unconfirmed;
-    for (int i = 0; i < engine.CommandList.size(); ++i) {
-        if (i >= engine.ReplyList.size() || !ConfirmsWrite(engine.ReplyList[i]))
-            out << engine.CommandList[i];
-    }
-    return out;
-}
-
-int SentCommandCount(const TransactionEngine &engine)
-{
-    return engine.driverStores.sent + static_cast<int>(engine.CommandList.size());
-}
 
 QString BackupsFolder()
 {
