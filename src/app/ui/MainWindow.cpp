@@ -2,7 +2,6 @@
 
 #include "base/ActivityLog.h"
 #include "base/AppPaths.h"
-#include "app/LastPort.h"
 #include "base/Prompter.h"
 #include "app/ui/ControlAccess.h"
 #include "app/ui/HelpWindow.h"
@@ -14,8 +13,6 @@
 #include "link/ui/PortSetupDialog.h"
 #include "unit/ConnectionLoss.h"
 #include "unit/Identification.h"
-#include "unit/InputStatus.h"
-#include "unit/RegisterMap.h"
 #include "unit/OptionGroups.h"
 #include "unit/SettingsFlows.h"
 
@@ -24,25 +21,18 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
-#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QShowEvent>
 #include <QStatusBar>
-#include <QTableWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace kemrul {
 

@@ -3,10 +3,8 @@
 
 #include "base/ActivityLog.h"
 #include "base/AppPaths.h"
-#include "app/LastPort.h"
 #include "base/Prompter.h"
 #include "app/ui/ControlAccess.h"
-#include "app/ui/HelpWindow.h"
 #include "app/ui/MainPages.h"
 #include "base/ui/RadioGroup.h"
 #include "app/ui/UnitPictures.h"
@@ -18,30 +16,13 @@
 #include "unit/InputStatus.h"
 #include "unit/RegisterMap.h"
 #include "unit/SettingsFlows.h"
-#include <QAbstractButton>
-#include <QApplication>
-#include <QCloseEvent>
+
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QDir>
-#include <QGuiApplication>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
-#include <QShowEvent>
-#include <QStatusBar>
-#include <QTableWidget>
-#include <QTabWidget>
 #include <QTimer>
-#include <QVBoxLayout>
-#include <QWindow>
 
 namespace kemrul {
 
