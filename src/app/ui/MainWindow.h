@@ -85,8 +85,6 @@ public:
     bool mayLoseChanges();
     // The settings file shown instead of a unit; empty while the window shows a unit.
     QString editedFile() const { return m_editedFile; }
-    // The settings the window compares with (a unit's read or the file being edited).
-    const std::optional<SettingsFile> &heldSettings() const { return m_held; }
 
     // MainWindowSettingsFile.cpp: "Otevřít soubor…", "Uložit soubor", "Porovnat se souborem…".
     void openSettingsFile();
