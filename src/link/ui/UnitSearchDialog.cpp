@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -174,9 +175,10 @@ void UnitSearchDialog::selectUsb(const QString &description, int index, int spee
 
 bool UnitSearchDialog::openLink()
 {
+    // The search tells what it found at its end; an open that throws still tells again after.
     m_setup.setTellOpenFailure(false);
+    const auto tellAgain = qScopeGuard([this] { m_setup.setTellOpenFailure(true); });
     m_setup.BtnOpenClick();
-    m_setup.setTellOpenFailure(true);
     // A bridge that opened but failed a set-up step is no open link: the port setup says so.
     return m_setup.usbSelected() ? m_state.PortOpen && usbLink().isOpen() : asyncLink().isOpen();
 }
