@@ -195,12 +195,7 @@ int runRestore(const Invocation &call)
     const std::vector<const StoredParameter *> rows = RowsCarrying(only, s.state);
     if (some) {
         s.host.setWriteRows(&rows);
-        s.host.driverAxes = 0;
-        for (int axis = 0; axis < DriverAxisCount; ++axis) {
-            const QString prefix = QStringLiteral("Driver%1.").arg(QLatin1Char(DriverAxisLetters[axis]));
-            if (std::any_of(only.begin(), only.end(), [&](const QString &k) { return k.startsWith(prefix); }))
-                s.host.driverAxes |= 1u << axis;
-        }
+        s.host.driverAxes = DriverAxesNamed(only);
     }
 
     // The file's values go into the controls as a read puts them there; the write list is

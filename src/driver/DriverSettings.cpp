@@ -69,6 +69,17 @@ std::vector<SettingLine> linesOf(const DriverConfigTable &table)
 
 } // namespace
 
+unsigned DriverAxesNamed(const QStringList &keys)
+{
+    unsigned axes = 0;
+    QString part;
+    for (const QString &key : keys) {
+        if (const int axis = splitKey(key, part); axis >= 0)
+            axes |= 1u << axis;
+    }
+    return axes;
+}
+
 QStringList DriverSettings::keys(const RunState &capabilities) const
 {
     QStringList out;

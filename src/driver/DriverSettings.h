@@ -25,4 +25,7 @@ private:
     DriverHost &m_host;
 };
 
+// The axes whose driver lines are among these keys: bit 0 for X.
+unsigned DriverAxesNamed(const QStringList &keys);
+
 } // namespace kemrul

@@ -111,3 +111,19 @@ TEST(DriverSettings, RefusesWhatTheDriversCannotTake)
     }
     EXPECT_THROW(ParseSettingsText(good, QStringLiteral("du76.kset")), Error) << "a reader that keeps no drivers refuses them";
 }
+
+// A restore of some settings stores only the drivers of the axes it names.
+TEST(DriverSettings, TheAxesNamedAreThoseWithADriverKey)
+{
+    const struct
+    {
+        QStringList keys;
+        unsigned axes;
+    } cases[] = {
+        {{"OUT1", "DriverY.6C"}, 0b0010},
+        {{"DriverX.CfgId", "DriverA.00", "DriverX.10"}, 0b1001},
+        {{"OUT1", "Driver.00", "DriverQ.00", "Drivers"}, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(kemrul::DriverAxesNamed(c.keys), c.axes) << c.keys.join(',').toStdString();
+}
