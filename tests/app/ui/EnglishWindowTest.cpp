@@ -78,35 +78,54 @@ class EnglishWindow : public test::TranslationTest
 {
 };
 
+// The same window's texts, seen in one language.
+void expectShown(const Shown &seen, const Shown &expected)
+{
+    EXPECT_EQ(seen.buttons, expected.buttons);
+    EXPECT_EQ(seen.menus, expected.menus);
+    EXPECT_EQ(seen.help, expected.help);
+    EXPECT_EQ(seen.portSetup, expected.portSetup);
+    EXPECT_EQ(seen.pages, expected.pages);
+    EXPECT_EQ(seen.driverSave, expected.driverSave);
+    EXPECT_EQ(seen.title, expected.title);
+    EXPECT_EQ(seen.inputHeadings, expected.inputHeadings);
+}
+
 TEST_F(EnglishWindow, TheTranslationPutsTheWindowsIntoEnglishAndLeavesTheLogAlone)
 {
-    const QStringList czechLog = startUpLog("DU76");
-    const Shown czech = shownByANewWindow();
-    EXPECT_EQ(czech.buttons, (QStringList{"&Restart QDX", "z PE&LMAR", "&Načíst z QDX   ", "&Uložit do QDX",
-                                          "&Tovární nastavení", "&Konec"}));
-    EXPECT_EQ(czech.help, "Program slouží ke konfiguraci výstupů jednotky QDX64");
-    EXPECT_EQ(czech.portSetup, (QStringList{"Nastavení sériového portu", "Otevřít port", "Zavřít port"}));
-    EXPECT_EQ(czech.pages, (QStringList{"Výstupy/Polarita", "Vstupy/Komunikace", "MPG/Stroj"}));
-    EXPECT_EQ(czech.driverSave, "Uložit do souboru");
-    EXPECT_EQ(czech.title, "Kemrul config v3.7 - Žádná jednotka");
-    EXPECT_EQ(czech.inputHeadings, (QStringList{"č.", "Stav", "Jméno", "Polarita", "Povoleno"}));
+    const Shown czech{{"&Restart QDX", "z PE&LMAR", "&Načíst z QDX   ", "&Uložit do QDX", "&Tovární nastavení", "&Konec"},
+                      {"&Soubor", "&Port", "&Help", "Uložit &diagnostiku…"},
+                      "Program slouží ke konfiguraci výstupů jednotky QDX64",
+                      {"Nastavení sériového portu", "Otevřít port", "Zavřít port"},
+                      {"Výstupy/Polarita", "Vstupy/Komunikace", "MPG/Stroj"},
+                      "Uložit do souboru",
+                      "Kemrul config v3.7 - Žádná jednotka",
+                      {"č.", "Stav", "Jméno", "Polarita", "Povoleno"}};
+    const Shown english{{"&Restart QDX", "from PE&LMAR", "&Read from QDX", "&Save to QDX", "&Factory settings", "E&xit"},
+                        {"&File", "&Port", "&Help", "Save &diagnostics…"},
+                        "The program configures the outputs of the QDX64 unit",
+                        {"Serial port settings", "Open port", "Close port"},
+                        {"Outputs/Polarity", "Inputs/Communication", "MPG/Machine"},
+                        "Save to file",
+                        "Kemrul config v3.7 - No unit",
+                        {"No.", "State", "Name", "Polarity", "Enabled"}};
 
+    const QStringList czechLog = startUpLog("DU76");
+    {
+        SCOPED_TRACE("Czech");
+        expectShown(shownByANewWindow(), czech);
+    }
     ASSERT_TRUE(installTranslation(UiLanguage::English));
-    const Shown english = shownByANewWindow();
-    EXPECT_EQ(english.buttons, (QStringList{"&Restart QDX", "from PE&LMAR", "&Read from QDX", "&Save to QDX",
-                                            "&Factory settings", "E&xit"}));
-    EXPECT_EQ(english.menus, (QStringList{"&File", "&Port", "&Help", "Save &diagnostics…"}));
-    EXPECT_EQ(english.help, "The program configures the outputs of the QDX64 unit");
-    EXPECT_EQ(english.portSetup, (QStringList{"Serial port settings", "Open port", "Close port"}));
-    EXPECT_EQ(english.pages, (QStringList{"Outputs/Polarity", "Inputs/Communication", "MPG/Machine"}));
-    EXPECT_EQ(english.driverSave, "Save to file");
-    EXPECT_EQ(english.title, "Kemrul config v3.7 - No unit");
-    EXPECT_EQ(english.inputHeadings, (QStringList{"No.", "State", "Name", "Polarity", "Enabled"}));
+    {
+        SCOPED_TRACE("English");
+        expectShown(shownByANewWindow(), english);
+    }
     // What the unit layer writes into the log is the same in either language.
     EXPECT_EQ(startUpLog("DU76"), czechLog);
 
     removeTranslation();
-    EXPECT_EQ(shownByANewWindow().buttons, czech.buttons);
+    SCOPED_TRACE("Czech again");
+    expectShown(shownByANewWindow(), czech);
 }
 
 } // namespace
